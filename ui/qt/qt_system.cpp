@@ -1,0 +1,60 @@
+#include "ui/qt/qt_system.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include "assets/picture_loader.h"
+#include "ui/qt/qt_form.h"
+#include "ui/qt/qt_picture.h"
+#include "ui/qt/qt_units.h"
+
+namespace qtui {
+
+namespace {
+bool ended = false;
+}
+
+bool ProgramEnded() { return ended; }
+
+void PrepareApplication() {
+    // Pictures are bitmaps: at 1.5 the window is drawn at 2, every picture pixel a 2 x 2 block,
+    // rather than at a scale that would have to blur or unevenly double their pixels.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void SetUpApplication() {
+    // One style everywhere, so the windows look the same on every desktop.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setWindowIcon(LoadWindowIcon());
+}
+
+QtSystem::QtSystem() { ended = false; }
+
+std::unique_ptr<platform::Form> QtSystem::NewForm(platform::Form* owner) {
+    auto form = std::make_unique<QtForm>(static_cast<QtForm*>(owner));
+    form->Window()->setWindowIcon(LoadWindowIcon());
+    return form;
+}
+
+platform::Picture QtSystem::LoadPicture(std::string_view holder) {
+    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
+    const QImage image = holder == "frmNewLevel" ? LoadDialogBackground() : LoadHolderPicture(holder);
+    platform::Picture picture = image.isNull() ? platform::Picture() : MakePicture(std::string(holder), image);
+    pictures_.emplace(std::string(holder), picture);
+    return picture;
+}
+
+void QtSystem::MsgBox(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void QtSystem::End() {
+    ended = true;
+    QCoreApplication::exit(0);
+}
+
+}  // namespace qtui

@@ -1,0 +1,35 @@
+#pragma once
+// The system's ways of ending a program, SIGTERM, SIGINT and SIGHUP and the end of the desktop
+// session, turned into one call on the user-interface thread, so the game can end as it does
+// when its window is closed and keep the best times of the run.
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace qtui {
+
+class SignalBridge final : public QObject {
+public:
+    // Takes over the three signals from here on; one bridge at a time.
+    explicit SignalBridge(QObject* parent = nullptr);
+    // Gives the signals back their previous handling.
+    ~SignalBridge() override;
+    SignalBridge(const SignalBridge&) = delete;
+    SignalBridge& operator=(const SignalBridge&) = delete;
+
+    // Runs at most once, on the first ending asked for; one asked before it is set runs now.
+    void SetEnding(std::function<void()> ending);
+
+private:
+    void OnPipeReadable();
+    void Request();
+
+    std::function<void()> ending_;
+    QSocketNotifier* notifier_ = nullptr;  // owned by this object
+    bool requested_ = false;
+    bool done_ = false;
+};
+
+}  // namespace qtui
