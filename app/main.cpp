@@ -5,6 +5,7 @@
 #include "ui/frmMine.h"
 #include "ui/platform/system.h"
 #include "ui/qt/qt_system.h"
+#include "ui/qt/signal_bridge.h"
 
 int main(int argc, char* argv[]) {
     qtui::PrepareApplication();
@@ -14,7 +15,10 @@ int main(int argc, char* argv[]) {
     qtui::QtSystem system;
     platform::SetSystem(&system);
 
+    // Ready before the best times are read, so that no ending from then on can lose them.
+    qtui::SignalBridge bridge;
     forms::frmMine window;
+    bridge.SetEnding([&window] { window.Form().Unload(); });
     window.Show();
     const int status = QApplication::exec();
     platform::SetSystem(nullptr);
