@@ -12,22 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/generator/photograph.h"
 #include "assets/generator/pictures.h"
 
 namespace {
-
-assets::Image FromQImage(const QImage& source) {
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    assets::Image image(rgb.width(), rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb c = rgb.pixel(x, y);
-            image.Set(x, y, {static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
-                             static_cast<std::uint8_t>(qBlue(c))});
-        }
-    }
-    return image;
-}
 
 QImage ToQImage(const assets::Image& image) {
     QImage result(image.Width(), image.Height(), QImage::Format_RGB32);
@@ -163,13 +151,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // the sheet needs fonts, never a screen
     }
     QGuiApplication app(argc, argv);
-    const QImage photo(QString::fromLocal8Bit(argv[3]));
-    if (photo.isNull()) {
-        std::fprintf(stderr, "cannot read %s\n", argv[3]);
-        return 1;
-    }
     try {
-        const assets::Image photograph = FromQImage(photo);
+        const assets::Image photograph = assets::ReadPhotograph(QString::fromLocal8Bit(argv[3]));
         if (mode == "write") return WriteFiles(QString::fromLocal8Bit(argv[2]), photograph);
         if (mode == "sheet") return WriteSheet(QString::fromLocal8Bit(argv[2]), photograph);
     } catch (const std::exception& e) {

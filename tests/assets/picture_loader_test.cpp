@@ -1,0 +1,63 @@
+// The pictures built into the program: every holder gets its own file's pixels, nothing else loads.
+
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+
+#include <string>
+
+#include "assets/picture_loader.h"
+#include "tests/assets/bitmap_decoder.h"
+
+namespace assets_test {
+namespace {
+
+void ExpectSamePixels(const QImage& loaded, const std::string& file) {
+    const Bitmap b = DecodeBitmap(ReadFileBytes(std::filesystem::path(VERMO_ASSETS_DIR) / file));
+    ASSERT_FALSE(loaded.isNull()) << file;
+    ASSERT_EQ(loaded.width(), b.pixels.width) << file;
+    ASSERT_EQ(loaded.height(), b.pixels.height) << file;
+    for (int y = 0; y < b.pixels.height; ++y)
+        for (int x = 0; x < b.pixels.width; ++x)
+            ASSERT_EQ(loaded.pixel(x, y) & 0xFFFFFFu, b.pixels.At(x, y)) << file << " (" << x << ", " << y << ")";
+}
+
+std::vector<std::string> HolderNames() {
+    std::vector<std::string> names = {"picNull", "imgPressed",   "imgFlag",  "imgNullMine", "imgMine",
+                                      "imgBlown", "imgWrongMine", "imgSmile", "imgNotSmile"};
+    for (int n = 0; n < 8; ++n) names.push_back("picNumber" + std::to_string(n));
+    for (int d = 0; d < 10; ++d) names.push_back("imgText" + std::to_string(d));
+    return names;
+}
+
+class HolderPicture : public testing::TestWithParam<std::string> {};
+
+TEST_P(HolderPicture, IsItsOwnFile) { ExpectSamePixels(LoadHolderPicture(GetParam()), GetParam() + ".bmp"); }
+
+INSTANTIATE_TEST_SUITE_P(EveryHolder, HolderPicture, testing::ValuesIn(HolderNames()),
+                         [](const auto& info) { return info.param; });
+
+class UnknownHolder : public testing::TestWithParam<std::string> {};
+
+TEST_P(UnknownHolder, GetsNoPicture) { EXPECT_TRUE(LoadHolderPicture(GetParam()).isNull()); }
+
+// Near misses, the other pictures' names, and names that would reach other files.
+INSTANTIATE_TEST_SUITE_P(Names, UnknownHolder,
+                         testing::Values("", "picnull", "picNumber8", "imgText10", "imgText", "imgControl",
+                                         "frmNewLevel", "vermo", "picNull.bmp", "../assets/picNull",
+                                         std::string("picNull\0x", 9)));
+
+TEST(DialogBackground, IsTheCommittedPhotograph) { ExpectSamePixels(LoadDialogBackground(), "frmNewLevel.bmp"); }
+
+TEST(WindowIcon, IsSixteenSquareAndClearOutsideTheBall) {
+    const QIcon icon = LoadWindowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(15, 15)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(7, 7)), 255);
+}
+
+}  // namespace
+}  // namespace assets_test
