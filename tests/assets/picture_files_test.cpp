@@ -30,6 +30,14 @@ std::string Hex(std::uint32_t c) {
     return text;
 }
 
+// Test names after the file a case reads.
+struct FileName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return info.param.file.substr(0, info.param.file.find('.'));
+    }
+};
+
 // Compares every pixel of a picture with a rule; reports the first few that differ.
 void ExpectEveryPixel(const Pixels& p, const std::function<std::uint32_t(int, int)>& expected,
                       const std::string& what) {
@@ -85,12 +93,7 @@ TEST_P(BitmapFormat, HeaderIsUncompressedBottomUpAtItsDepth) {
     EXPECT_EQ(bytes.size(), b.pixelOffset + stride * static_cast<std::uint32_t>(f.height));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFile, BitmapFormat, testing::ValuesIn(AllBitmapFormats()),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             name.erase(name.find('.'));
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFile, BitmapFormat, testing::ValuesIn(AllBitmapFormats()), FileName());
 
 // ---- Tiles ---------------------------------------------------------------------------------------
 
@@ -124,7 +127,8 @@ std::uint32_t Ground(int x, int y) { return x == 0 || y == 0 ? kGrey : kSilver; 
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Tile,
                          testing::Values(TileCase{"picNull.bmp", Raised}, TileCase{"imgPressed.bmp", Sunken},
-                                         TileCase{"imgNullMine.bmp", Ground}));
+                                         TileCase{"imgNullMine.bmp", Ground}),
+                         FileName());
 
 // ---- Mines ---------------------------------------------------------------------------------------
 
@@ -168,7 +172,8 @@ TEST_P(Mine, BodySpikesTipsAndHighlightOnItsGround) {
 INSTANTIATE_TEST_SUITE_P(Pictures, Mine,
                          testing::Values(MineCase{"imgMine.bmp", kSilver, false},
                                          MineCase{"imgBlown.bmp", kRed, false},
-                                         MineCase{"imgWrongMine.bmp", kSilver, true}));
+                                         MineCase{"imgWrongMine.bmp", kSilver, true}),
+                         FileName());
 
 TEST(WrongMine, OnlyOnePixelOfTheHighlightStaysWhite) {
     const Pixels p = Load("imgWrongMine.bmp").pixels;
@@ -262,7 +267,8 @@ TEST_P(Numeral, BoldInItsColourWithinItsBoxOnTheGround) {
 INSTANTIATE_TEST_SUITE_P(Members, Numeral,
                          testing::Values(NumeralCase{0, 0x0000FF}, NumeralCase{1, 0x008000}, NumeralCase{2, 0xFF0000},
                                          NumeralCase{3, 0x000080}, NumeralCase{4, 0x800000}, NumeralCase{5, 0x008080},
-                                         NumeralCase{6, 0x000000}, NumeralCase{7, 0x808080}));
+                                         NumeralCase{6, 0x000000}, NumeralCase{7, 0x808080}),
+                         [](const auto& info) { return "picNumber" + std::to_string(info.param.member); });
 
 TEST(Numerals, NoTwoShareAShape) {
     std::vector<std::vector<bool>> shapes;
@@ -355,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDigit, Digit,
                          testing::Values(DigitCase{0, "abcdef"}, DigitCase{1, "bc"}, DigitCase{2, "abdeg"},
                                          DigitCase{3, "abcdg"}, DigitCase{4, "bcfg"}, DigitCase{5, "acdfg"},
                                          DigitCase{6, "acdefg"}, DigitCase{7, "abc"}, DigitCase{8, "abcdefg"},
-                                         DigitCase{9, "abcdfg"}));
+                                         DigitCase{9, "abcdfg"}),
+                         [](const auto& info) { return "imgText" + std::to_string(info.param.digit); });
 
 // ---- Faces ---------------------------------------------------------------------------------------
 
@@ -401,6 +408,7 @@ TEST_P(Face, CornersEyesMouthAndShading) {
         EXPECT_NE(upperAt, -1) << "mouth column " << x;
         EXPECT_GE(upperAt, std::min(c.endRow, c.middleRow)) << "mouth column " << x;
         EXPECT_LE(upperAt, std::max(c.endRow, c.middleRow)) << "mouth column " << x;
+        EXPECT_EQ(upperAt == c.middleRow, x >= 13 && x <= 16) << "only columns 13 to 16 reach the middle, column " << x;
     }
 
     // Ball shading: brightest at the highlight, darkest on the lower-right rim, about twenty tones.
@@ -417,7 +425,8 @@ TEST_P(Face, CornersEyesMouthAndShading) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, Face,
                          testing::Values(FaceCase{"imgSmile.bmp", 29, kRed, kBrown, 19, 22},
-                                         FaceCase{"imgNotSmile.bmp", 30, kBrown, kRed, 21, 17}));
+                                         FaceCase{"imgNotSmile.bmp", 30, kBrown, kRed, 21, 17}),
+                         FileName());
 
 TEST(Faces, ShareTheDiscAboveTheMouth) {
     const Pixels smile = Load("imgSmile.bmp").pixels, frown = Load("imgNotSmile.bmp").pixels;
