@@ -44,7 +44,12 @@ protected:
     // Each edge is rounded on its own, as the classic platform placed controls.
     void Place() {
         widget().setGeometry(Px(left_), Px(top_), std::max(0, Px(width_)), std::max(0, Px(height_)));
+        Placed();
     }
+
+    // After every change of geometry: a hidden widget gets its resize event only when shown,
+    // and what depends on the size must follow it at once.
+    virtual void Placed() {}
 
     // A size the control takes from its content, in pixels.
     void SizeTo(int widthPx, int heightPx) {

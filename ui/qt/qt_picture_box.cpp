@@ -61,8 +61,8 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     painter.drawImage(area, image_, area);
 }
 
-void SurfaceClient::resizeEvent(QResizeEvent*) {
-    // The image keeps what was painted; new space shows the back colour.
+void SurfaceClient::FitImage() {
+    if (image_.size() == size()) return;
     QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
     grown.fill(back_);
     if (!image_.isNull()) CopyImage(grown, image_, 0, 0);
@@ -81,13 +81,16 @@ SurfaceFrame::SurfaceFrame(QWidget* parent) : QWidget(parent), client_(new Surfa
 
 void SurfaceFrame::SetBorder(bool sunken) {
     sunken_ = sunken;
-    client_->setGeometry(rect().adjusted(BorderPx(), BorderPx(), -BorderPx(), -BorderPx()));
+    Fit();
     update();
 }
 
-void SurfaceFrame::resizeEvent(QResizeEvent*) {
+void SurfaceFrame::Fit() {
     client_->setGeometry(rect().adjusted(BorderPx(), BorderPx(), -BorderPx(), -BorderPx()));
+    client_->FitImage();
 }
+
+void SurfaceFrame::resizeEvent(QResizeEvent*) { Fit(); }
 
 void SurfaceFrame::paintEvent(QPaintEvent*) {
     if (!sunken_) return;

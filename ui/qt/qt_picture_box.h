@@ -20,12 +20,13 @@ public:
     void SetBackColor(const QColor& color) { back_ = color; }
     void Clear();
     void Paint(const QImage& picture, int x, int y);
+    // The image takes the widget's size, keeping what was painted; new space shows the back colour.
+    void FitImage();
 
     std::function<void(QMouseEvent*, bool pressed)> Mouse;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -43,6 +44,8 @@ public:
 
     SurfaceClient& Client() { return *client_; }
     void SetBorder(bool sunken);
+    // Lays the client inside the border and gives its image the client's size.
+    void Fit();
     int BorderPx() const { return sunken_ ? SunkenBorderPx : 0; }
 
 protected:
@@ -76,6 +79,7 @@ public:
 
 protected:
     QWidget& widget() override { return *frame_; }
+    void Placed() override { frame_->Fit(); }
 
 private:
     int ToPixels(float v) const;

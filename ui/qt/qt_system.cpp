@@ -30,7 +30,9 @@ void SetUpApplication() {
     QApplication::setWindowIcon(LoadWindowIcon());
 }
 
-QtSystem::QtSystem() { ended = false; }
+QtSystem::QtSystem(std::function<void()> end) : end_(std::move(end)) { ended = false; }
+
+void QtSystem::DefaultEnd() { QCoreApplication::exit(0); }
 
 std::unique_ptr<platform::Form> QtSystem::NewForm(platform::Form* owner) {
     auto form = std::make_unique<QtForm>(static_cast<QtForm*>(owner));
@@ -54,7 +56,7 @@ void QtSystem::MsgBox(const std::string& text, const std::string& title) {
 
 void QtSystem::End() {
     ended = true;
-    QCoreApplication::exit(0);
+    if (end_) end_();
 }
 
 }  // namespace qtui

@@ -2,6 +2,7 @@
 // The control layer on Qt Widgets: forms, pictures, message boxes and the end of the program;
 // the clock, the random source and the files come from the native services.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -11,7 +12,8 @@ namespace qtui {
 
 class QtSystem final : public platform::NativeSystem {
 public:
-    QtSystem();
+    // end: how the program stops; by default every event loop is left for good.
+    explicit QtSystem(std::function<void()> end = DefaultEnd);
 
     std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override;
     // A holder's picture; "frmNewLevel" is the custom field dialog's background.
@@ -20,7 +22,10 @@ public:
     // Leaves every event loop; no handler of the game runs after this.
     void End() override;
 
+    static void DefaultEnd();
+
 private:
+    std::function<void()> end_;
     std::map<std::string, platform::Picture, std::less<>> pictures_;
 };
 
