@@ -236,7 +236,8 @@ struct NumeralCase {
 class Numeral : public testing::TestWithParam<NumeralCase> {};
 
 TEST_P(Numeral, BoldInItsColourWithinItsBoxOnTheGround) {
-    const auto [member, colour] = GetParam();
+    const int member = GetParam().member;
+    const std::uint32_t colour = GetParam().colour;
     const Pixels p = Load("picNumber" + std::to_string(member) + ".bmp").pixels;
     // The ground's grey line is no part of the numeral, even for the grey 8.
     const auto ink = [&](int x, int y) { return x >= 1 && y >= 1 && x < 16 && y < 16 && p.At(x, y) == colour; };
