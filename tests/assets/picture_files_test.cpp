@@ -341,6 +341,16 @@ TEST_P(Digit, LitSegmentsRedUnlitOnesDottedOnBlack) {
             }
         }
     }
+    // Uprights come to a point on their middle column at their first and last rows.
+    for (const Segment& s : kSegments) {
+        if (s.horizontal) continue;
+        const bool lit = c.lit.find(s.name) != std::string::npos;
+        for (int y : {s.from - 2, s.to + 2}) {
+            EXPECT_EQ(p.At(s.line, y) == kRed, lit) << "tip of " << s.name << " at row " << y;
+            const int outside = s.line < 6 ? s.line - 1 : s.line + 1;
+            EXPECT_NE(p.At(outside, y), kRed) << "tip of " << s.name << " is pointed at row " << y;
+        }
+    }
     // Red only where a lit segment lies: the rows or columns its description gives.
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 13; ++x) {
