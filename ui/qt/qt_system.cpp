@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QStyleFactory>
+#include <QPalette>
 
 #include "assets/picture_loader.h"
 #include "ui/qt/qt_form.h"
 #include "ui/qt/qt_picture.h"
+#include "ui/qt/qt_style.h"
 #include "ui/qt/qt_units.h"
 
 namespace qtui {
@@ -26,7 +27,13 @@ void PrepareApplication() {
 
 void SetUpApplication() {
     // One style everywhere, so the windows look the same on every desktop.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new GameStyle);  // the application takes it over
+    // The button face of the desktop the windows were drawn on, behind menus and dialogs too.
+    QPalette palette = QApplication::palette();
+    const QColor face = ToQColor(platform::DefaultBackColor);
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
+    QApplication::setPalette(palette);
     QApplication::setWindowIcon(LoadWindowIcon());
 }
 

@@ -1,0 +1,124 @@
+// The main window's start and its heaviest move, each beside the bare Qt work it cannot do
+// without: a bare window, and the same pictures drawn with one QPainter.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "core/mdlFunctions.h"
+#include "ui/frmMine.h"
+#include "ui/platform/system.h"
+#include "ui/qt/qt_form.h"
+#include "ui/qt/qt_picture.h"
+#include "ui/qt/qt_picture_box.h"
+#include "ui/qt/qt_system.h"
+
+namespace {
+
+namespace m = mdlFunctions;
+
+// Counts the paint events of one window and its children.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool Painted() const { return painted_; }
+
+    // Runs the event loop's pending work until the window has painted once.
+    void WaitForFirstFrame() {
+        for (int round = 0; round < 1000 && !painted_; ++round) QCoreApplication::processEvents();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->window() == window_) painted_ = true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool painted_ = false;
+};
+
+void BM_BareQtWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        QMainWindow window;
+        for (const char* title : {"&Игра", "&Лучшие игроки", "&?"}) window.menuBar()->addAction(title);
+        window.setCentralWidget(new QWidget(&window));
+        PaintWatch watch(&window);
+        window.show();
+        watch.WaitForFirstFrame();
+        if (!watch.Painted()) state.SkipWithError("no frame painted");
+    }
+}
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond);
+
+void BM_StartUp(benchmark::State& state) {
+    qtui::QtSystem system([] {});
+    platform::SetSystem(&system);
+    for (auto _ : state) {
+        m::ResetRecord();
+        forms::frmMine window;
+        auto& form = static_cast<qtui::QtForm&>(window.Form());
+        PaintWatch watch(form.Window());
+        window.Show();
+        watch.WaitForFirstFrame();
+        if (!watch.Painted()) state.SkipWithError("no frame painted");
+    }
+    platform::SetSystem(nullptr);
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+int Side(const benchmark::State& state) { return static_cast<int>(std::lround(std::sqrt(double(state.range(0))))); }
+
+void BM_ReleaseOpensField(benchmark::State& state) {
+    qtui::QtSystem system([] {});
+    platform::SetSystem(&system);
+    m::ResetRecord();
+    forms::frmMine window;
+    auto& form = static_cast<qtui::QtForm&>(window.Form());
+    window.Show();
+    m::intLevel = 4;
+    m::intNewWidth = m::intNewHeight = static_cast<std::int16_t>(Side(state));
+    m::intNewMines = 0;
+    QWidget* field = static_cast<qtui::QtPictureBox*>(window.Controls().picGame)->ClientWidget();
+    const QPoint at = field->mapTo(form.Window(), QPoint(8, 8));
+    for (auto _ : state) {
+        state.PauseTiming();
+        m::NewGame();
+        QCoreApplication::processEvents();
+        QTest::mousePress(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
+        state.ResumeTiming();
+        QTest::mouseRelease(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();  // the surface repaints what changed
+    }
+    if (m::arrCells(Side(state), Side(state)) != m::CELL_EMPTY) state.SkipWithError("the field did not open");
+    platform::SetSystem(nullptr);
+}
+BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond);
+
+void BM_BarePaint(benchmark::State& state) {
+    qtui::QtSystem system([] {});
+    const QImage tile = qtui::ImageOf(system.LoadPicture("imgNullMine"));
+    const int side = Side(state);
+    QImage surface(side * 17, side * 17, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&surface);
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j) painter.drawImage(QPoint(i * 17, j * 17), tile);
+        painter.end();
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+}
+BENCHMARK(BM_BarePaint)->Arg(32761)->Unit(benchmark::kMillisecond);
+
+}  // namespace
