@@ -1,0 +1,101 @@
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/mdlFunctions.h"
+
+namespace mdlFunctions {
+
+namespace {
+
+struct Offset {
+    int di;
+    int dj;
+};
+
+// The neighbours in the order they are counted and marked: left, upper left, above, upper
+// right, right, lower right, below, lower left.
+constexpr Offset NEIGHBOURS[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
+
+std::int16_t MineNeighbours(int i, int j) {
+    std::int16_t count = 0;
+    for (const Offset& o : NEIGHBOURS) {
+        const int ni = i + o.di;
+        const int nj = j + o.dj;
+        if (arrMines.Contains(ni, nj) && arrMines(ni, nj) == 1) ++count;
+    }
+    return count;
+}
+
+// The pictures of the opened states, taken from their holders once per call.
+class OpenedPictures {
+public:
+    explicit OpenedPictures(const MainWindowControls& w)
+        : flag_(w.imgFlag->GetPicture()), empty_(w.imgNullMine->GetPicture()) {
+        for (std::size_t n = 0; n < numbers_.size(); ++n) numbers_[n] = w.picNumber[n]->GetPicture();
+    }
+    const platform::Picture& For(std::int16_t state) const {
+        if (state >= 1 && state <= 8) return numbers_[static_cast<std::size_t>(state - 1)];
+        return state == CELL_FLAG ? flag_ : empty_;
+    }
+
+private:
+    std::array<platform::Picture, 8> numbers_;
+    platform::Picture flag_;
+    platform::Picture empty_;
+};
+
+}  // namespace
+
+// Each cell of the region is visited once, from a stack, so the cost follows the region and the
+// field rather than the square of the field. The result is that of sweeping the whole field
+// once per cell: the states do not depend on the order cells are reached in, and the paints
+// come in the same column-by-column order from the final marks. Counters are int: a field may
+// hold up to 32767 cells, and nothing here is meant to wrap.
+void OpenCells(std::int16_t column, std::int16_t row) {
+    const int width = intWidth;
+    const int height = intHeight;
+    Grid<std::uint8_t> blnOpen(width, height);
+    std::vector<std::pair<int, int>> pending;
+
+    blnOpen(column, row) = 1;
+    pending.emplace_back(column, row);
+    int flagsTaken = 0;
+    while (!pending.empty()) {
+        const auto [i, j] = pending.back();
+        pending.pop_back();
+        const std::int16_t c = MineNeighbours(i, j);
+        std::int16_t& state = arrCells(i, j);
+        if (c != 0) {
+            if (state != CELL_FLAG) state = c;
+            continue;
+        }
+        if (state == CELL_FLAG) ++flagsTaken;
+        state = CELL_EMPTY;
+        for (const Offset& o : NEIGHBOURS) {
+            const int ni = i + o.di;
+            const int nj = j + o.dj;
+            if (!blnOpen.Contains(ni, nj) || blnOpen(ni, nj)) continue;
+            blnOpen(ni, nj) = 1;
+            pending.emplace_back(ni, nj);
+        }
+    }
+
+    MainWindowControls& w = frmMine();
+    platform::PictureBox& field = *w.picGame;
+    const OpenedPictures pictures(w);
+    for (int i = 1; i <= width; ++i)
+        for (int j = 1; j <= height; ++j)
+            if (blnOpen(i, j))
+                field.PaintPicture(pictures.For(arrCells(i, j)),
+                                   static_cast<float>(static_cast<std::int16_t>((i - 1) * CELL_PIXELS)),
+                                   static_cast<float>(static_cast<std::int16_t>((j - 1) * CELL_PIXELS)));
+
+    // A flag the cascade takes away no longer counts against the mines.
+    if (flagsTaken > 0) {
+        intMinesLeft = static_cast<std::int16_t>(intMinesLeft + flagsTaken);
+        ShowDigits(*w.picMines, DecimalText(intMinesLeft));
+    }
+}
+
+}  // namespace mdlFunctions

@@ -1,0 +1,464 @@
+#include "tests/support/test_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+
+#include "core/mdlFunctions.h"
+
+namespace testsupport {
+
+namespace {
+
+// A picture with a name and a size; its pixels are of no interest to the game's tests.
+class TestPictureData final : public platform::PictureData {
+public:
+    TestPictureData(std::string name, int w, int h) : name_(std::move(name)), w_(w), h_(h) {}
+    int WidthPx() const override { return w_; }
+    int HeightPx() const override { return h_; }
+    const std::string& Name() const override { return name_; }
+
+private:
+    std::string name_;
+    int w_, h_;
+};
+
+std::string WithoutAccessKey(std::string_view caption) {
+    std::string plain;
+    for (const char c : caption)
+        if (c != '&') plain.push_back(c);
+    return plain;
+}
+
+bool CaptionMatches(const std::string& caption, std::string_view wanted) {
+    return caption == wanted || WithoutAccessKey(caption) == WithoutAccessKey(wanted);
+}
+
+std::string ParentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return path.substr(0, slash);
+}
+
+// Fails the current test and stops the code under test: returning a made-up value could
+// send it into a loop (a mine draw that never finds a free cell).
+[[noreturn]] void FailLoudly(const std::string& what) {
+    ADD_FAILURE() << what;
+    throw std::runtime_error(what);
+}
+
+template <typename Test, typename Interface>
+Test& Downcast(Interface& object, const char* kind) {
+    auto* test = dynamic_cast<Test*>(&object);
+    if (test == nullptr) FailLoudly(std::string("not a test backend ") + kind);
+    return *test;
+}
+
+bool Run(const std::function<void()>& handler) {
+    if (!handler) return false;
+    handler();
+    return true;
+}
+
+// A record file over the system's in-memory files; it sees changes made by others at once,
+// as a second copy of the program would.
+class TestRecordFile final : public platform::RecordFile {
+public:
+    TestRecordFile(TestSystem& system, std::string path, std::size_t length, bool writable)
+        : system_(system), path_(std::move(path)), length_(length), writable_(writable) {}
+
+    std::size_t Get(int n, std::span<std::uint8_t> out) override {
+        std::fill(out.begin(), out.end(), std::uint8_t{0});
+        const auto bytes = system_.File(path_);
+        if (!bytes || n < 1) return 0;
+        const std::size_t offset = static_cast<std::size_t>(n - 1) * length_;
+        if (offset >= bytes->size()) return 0;
+        const std::size_t inside = std::min(out.size(), bytes->size() - offset);
+        std::memcpy(out.data(), bytes->data() + offset, inside);
+        return inside;
+    }
+
+    bool Put(int n, std::span<const std::uint8_t> in) override {
+        if (!writable_ || n < 1) return false;
+        return system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in);
+    }
+
+private:
+    TestSystem& system_;
+    std::string path_;
+    std::size_t length_;
+    bool writable_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void PrintTo(const Paint& paint, std::ostream* os) {
+    *os << "{" << paint.picture << " at " << paint.x << ", " << paint.y << "}";
+}
+
+void PrintTo(const SurfaceOp& op, std::ostream* os) {
+    if (op.kind == SurfaceOp::Kind::Cls)
+        *os << "{Cls}";
+    else
+        PrintTo(Paint{op.picture, op.x, op.y}, os);
+}
+
+void PrintTo(const Message& message, std::ostream* os) {
+    *os << "{\"" << message.text << "\", \"" << message.title << "\"}";
+}
+
+// --- TestPictureBox ---------------------------------------------------------------------
+
+void TestPictureBox::SetAutoSize(bool on) {
+    autoSize = on;
+    if (autoSize && picture_) TakeSizeOf(picture_);
+}
+
+void TestPictureBox::SetPicture(const platform::Picture& picture) {
+    picture_ = picture;
+    if (autoSize) TakeSizeOf(picture_);
+}
+
+void TestPictureBox::Cls() {
+    log_.push_back({SurfaceOp::Kind::Cls, std::string(), 0, 0});
+    image_.clear();
+}
+
+double TestPictureBox::UnitsPerPixel() const {
+    return scaleMode == platform::ScaleMode::Pixels ? 1.0 : platform::TwipsPerPixel;
+}
+
+void TestPictureBox::PaintPicture(const platform::Picture& picture, float x, float y) {
+    log_.push_back({SurfaceOp::Kind::Paint, picture.Name(), x, y});
+    if (!picture) return;
+    const double unit = UnitsPerPixel();
+    image_.push_back({picture.Name(), x, y, picture.WidthPx() * unit, picture.HeightPx() * unit});
+}
+
+std::vector<Paint> TestPictureBox::PaintsFrom(std::size_t from) const {
+    std::vector<Paint> paints;
+    for (std::size_t k = from; k < log_.size(); ++k)
+        if (log_[k].kind == SurfaceOp::Kind::Paint) paints.push_back({log_[k].picture, log_[k].x, log_[k].y});
+    return paints;
+}
+
+std::vector<Paint> TestPictureBox::PaintsSinceCls() const {
+    const auto lastCls = std::find_if(log_.rbegin(), log_.rend(),
+                                      [](const SurfaceOp& op) { return op.kind == SurfaceOp::Kind::Cls; });
+    return PaintsFrom(static_cast<std::size_t>(log_.rend() - lastCls));
+}
+
+std::size_t TestPictureBox::ClsCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(log_.begin(), log_.end(), [](const SurfaceOp& op) { return op.kind == SurfaceOp::Kind::Cls; }));
+}
+
+void TestPictureBox::ForgetLog() { log_.clear(); }
+
+std::string TestPictureBox::TopAt(double x, double y) const {
+    for (auto shown = image_.rbegin(); shown != image_.rend(); ++shown)
+        if (x >= shown->x && x < shown->x + shown->w && y >= shown->y && y < shown->y + shown->h) return shown->picture;
+    return std::string();
+}
+
+void TestPictureBox::Press(std::int16_t button, float x, float y, std::int16_t shift) {
+    if (MouseDown) MouseDown(button, shift, x, y);
+}
+
+void TestPictureBox::Release(std::int16_t button, float x, float y, std::int16_t shift) {
+    if (MouseUp) MouseUp(button, shift, x, y);
+}
+
+void TestPictureBox::Click(std::int16_t button, float x, float y, std::int16_t shift) {
+    Press(button, x, y, shift);
+    Release(button, x, y, shift);
+}
+
+// --- small controls ---------------------------------------------------------------------
+
+bool TestImage::ClickIt() { return Run(Click); }
+bool TestLabel::ClickIt() { return Run(Click); }
+bool TestMenuItem::ClickIt() { return Run(Click); }
+
+void TestTextBox::SetFocus() { form_.SetFocused(this); }
+bool TestTextBox::HasFocus() const { return form_.Focused() == this; }
+
+bool TestTimer::Fire() {
+    if (!enabled_) return false;
+    Run(Tick);
+    return true;
+}
+
+// --- TestForm ---------------------------------------------------------------------------
+
+TestForm::~TestForm() { system_.FormGone(this); }
+
+void TestForm::SetClientSize(double widthTwips, double heightTwips) {
+    SetWidth(widthTwips + 2 * kFrameWidth);
+    SetHeight(heightTwips + CaptionAndMenu());
+}
+
+platform::PictureBox& TestForm::AddPictureBox(platform::PictureBox* container) {
+    boxes_.push_back(std::make_unique<TestPictureBox>());
+    boxes_.back()->SetContainer(container);
+    return *boxes_.back();
+}
+
+platform::Image& TestForm::AddImage(platform::PictureBox* container) {
+    images_.push_back(std::make_unique<TestImage>());
+    images_.back()->SetContainer(container);
+    return *images_.back();
+}
+
+platform::Label& TestForm::AddLabel() {
+    labels_.push_back(std::make_unique<TestLabel>());
+    return *labels_.back();
+}
+
+platform::TextBox& TestForm::AddTextBox() {
+    textBoxes_.push_back(std::make_unique<TestTextBox>(*this));
+    if (focused_ == nullptr) focused_ = textBoxes_.back().get();
+    return *textBoxes_.back();
+}
+
+platform::Timer& TestForm::AddTimer() {
+    timers_.push_back(std::make_unique<TestTimer>());
+    return *timers_.back();
+}
+
+platform::MenuItem& TestForm::AddMenuItem(platform::MenuItem* parent, const std::string& caption,
+                                          platform::Shortcut shortcut) {
+    TestMenuItem* testParent = parent ? &As(*parent) : nullptr;
+    menuItems_.push_back(std::make_unique<TestMenuItem>(testParent, caption, shortcut));
+    return *menuItems_.back();
+}
+
+void TestForm::Show() {
+    loaded_ = true;
+    shown_ = true;
+}
+
+void TestForm::ShowModal() {
+    loaded_ = true;
+    shown_ = true;
+    modal_ = true;
+    system_.RunModal(*this);
+    modal_ = false;
+}
+
+void TestForm::Unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    shown_ = false;
+    Run(Unloaded);
+}
+
+TestMenuItem& TestForm::Menu(std::string_view caption) {
+    for (const auto& item : menuItems_)
+        if (CaptionMatches(item->Caption(), caption)) return *item;
+    FailLoudly("no menu item \"" + std::string(caption) + "\"");
+}
+
+bool TestForm::PressKey(platform::Shortcut key) {
+    for (const auto& item : menuItems_)
+        if (item->GetShortcut() == key) return item->ClickIt();
+    return false;
+}
+
+TestLabel& TestForm::LabelCaptioned(std::string_view caption) {
+    for (const auto& label : labels_)
+        if (CaptionMatches(label->Caption(), caption)) return *label;
+    FailLoudly("no label \"" + std::string(caption) + "\"");
+}
+
+// --- views ------------------------------------------------------------------------------
+
+TestPictureBox& As(platform::PictureBox& box) { return Downcast<TestPictureBox>(box, "picture box"); }
+TestImage& As(platform::Image& image) { return Downcast<TestImage>(image, "image"); }
+TestLabel& As(platform::Label& label) { return Downcast<TestLabel>(label, "label"); }
+TestTextBox& As(platform::TextBox& box) { return Downcast<TestTextBox>(box, "text box"); }
+TestTimer& As(platform::Timer& timer) { return Downcast<TestTimer>(timer, "timer"); }
+TestMenuItem& As(platform::MenuItem& item) { return Downcast<TestMenuItem>(item, "menu item"); }
+TestForm& As(platform::Form& form) { return Downcast<TestForm>(form, "form"); }
+
+std::string CellPicture(const TestPictureBox& field, int i, int j) {
+    // The middle of the cell: every cell picture covers it.
+    return field.TopAt((i - 1) * mdlFunctions::CELL_PIXELS + 8, (j - 1) * mdlFunctions::CELL_PIXELS + 8);
+}
+
+Paint CellPaint(std::string picture, int i, int j) {
+    return {std::move(picture), static_cast<float>((i - 1) * mdlFunctions::CELL_PIXELS),
+            static_cast<float>((j - 1) * mdlFunctions::CELL_PIXELS)};
+}
+
+// --- TestSystem -------------------------------------------------------------------------
+
+TestSystem::TestSystem() { platform::SetSystem(this); }
+
+TestSystem::~TestSystem() { platform::SetSystem(nullptr); }
+
+std::unique_ptr<platform::Form> TestSystem::NewForm(platform::Form* owner) {
+    auto form = std::make_unique<TestForm>(*this, owner ? &As(*owner) : nullptr);
+    forms_.push_back(form.get());
+    return form;
+}
+
+void TestSystem::FormGone(TestForm* form) { std::erase(forms_, form); }
+
+void TestSystem::RunModal(TestForm& form) {
+    if (modal_.empty()) {
+        ADD_FAILURE() << "a form \"" << form.caption << "\" was shown modally, but no OnModal callback was queued";
+        form.Unload();
+        return;
+    }
+    auto whileOpen = std::move(modal_.front());
+    modal_.pop_front();
+    whileOpen(form);
+    if (form.IsLoaded()) {
+        ADD_FAILURE() << "the modal form \"" << form.caption << "\" was still open when its callback returned";
+        form.Unload();
+    }
+}
+
+std::optional<std::pair<int, int>> TestSystem::PictureSize(std::string_view holder) {
+    struct Size {
+        std::string_view name;
+        int w, h;
+    };
+    static constexpr Size fixed[] = {
+        {"picNull", 17, 17},      {"imgPressed", 17, 17}, {"imgFlag", 16, 16},      {"imgNullMine", 16, 16},
+        {"imgMine", 16, 16},      {"imgBlown", 16, 16},   {"imgWrongMine", 16, 16}, {"imgSmile", 30, 29},
+        {"imgNotSmile", 30, 30},  {"imgControl", 30, 29}, {"frmNewLevel", 171, 146}, {"icon", 16, 16},
+    };
+    for (const Size& s : fixed)
+        if (s.name == holder) return std::pair{s.w, s.h};
+    const auto member = [&](std::string_view array, int count) {
+        if (!holder.starts_with(array) || holder.size() != array.size() + 1) return false;
+        const int index = holder.back() - '0';
+        return index >= 0 && index < count;
+    };
+    if (member("picNumber", 8)) return std::pair{16, 16};
+    if (member("imgText", 10)) return std::pair{13, 23};
+    return std::nullopt;
+}
+
+platform::Picture TestSystem::LoadPicture(std::string_view holder) {
+    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
+    const auto size = PictureSize(holder);
+    if (!size) FailLoudly("the game has no picture holder \"" + std::string(holder) + "\"");
+    platform::Picture picture(std::make_shared<TestPictureData>(std::string(holder), size->first, size->second));
+    pictures_.emplace(std::string(holder), picture);
+    return picture;
+}
+
+void TestSystem::MsgBox(const std::string& text, const std::string& title) {
+    messages.push_back({text, title});
+    if (onMsgBox) onMsgBox(messages.back());
+}
+
+double TestSystem::Rnd() {
+    ++rndCalls;
+    if (!rnd_.empty()) {
+        const double value = rnd_.front();
+        rnd_.pop_front();
+        return value;
+    }
+    if (rndFallback_) return rndFallback_();
+    FailLoudly("Rnd was called " + std::to_string(rndCalls) + " times, more often than the test scripted");
+}
+
+void TestSystem::UseSeededRnd(std::uint32_t seed) {
+    auto engine = std::make_shared<std::mt19937>(seed);
+    SetRndFallback([engine] { return std::generate_canonical<double, 53>(*engine); });
+}
+
+std::vector<double> TestSystem::DrawsFor(int i, int j, int width, int height) {
+    return {(i - 0.5) / width, (j - 0.5) / height};
+}
+
+// --- file system ------------------------------------------------------------------------
+
+void TestSystem::SetFile(const std::string& path, std::vector<std::uint8_t> bytes) { files_[path] = std::move(bytes); }
+
+std::optional<std::vector<std::uint8_t>> TestSystem::File(const std::string& path) const {
+    if (const auto found = files_.find(path); found != files_.end()) return found->second;
+    return std::nullopt;
+}
+
+void TestSystem::AddDirectory(const std::string& path) { directories_.insert(path); }
+
+bool TestSystem::DirectoryExists(const std::string& path) const {
+    if (path.empty() || path == "/" || path == appPath || directories_.contains(path)) return true;
+    const std::string prefix = path + "/";
+    const auto holdsIt = [&](const auto& entry) { return entry.first.starts_with(prefix); };
+    return std::any_of(files_.begin(), files_.end(), holdsIt) ||
+           std::any_of(directories_.begin(), directories_.end(), [&](const std::string& d) { return d.starts_with(prefix); });
+}
+
+bool TestSystem::Writable(const std::string& directory) const {
+    for (const std::string& locked : unwritable_)
+        if (directory == locked || directory.starts_with(locked + "/")) return false;
+    return true;
+}
+
+std::unique_ptr<platform::RecordFile> TestSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                                 platform::OpenMode mode) {
+    const std::string directory = ParentOf(path);
+    const bool exists = files_.contains(path);
+    bool opened = false;
+    if (locked_.contains(path) || DirectoryExists(path)) {
+        opened = false;
+    } else if (mode == platform::OpenMode::ReadOnly) {
+        opened = exists;
+    } else if (!Writable(directory)) {
+        opened = false;
+    } else if (exists) {
+        opened = true;
+    } else if (DirectoryExists(directory)) {
+        files_[path];  // created empty
+        opened = true;
+    }
+    opens_.push_back({path, mode, opened});
+    if (!opened) return nullptr;
+    return std::make_unique<TestRecordFile>(*this, path, recordLength, mode == platform::OpenMode::ReadWrite);
+}
+
+bool TestSystem::WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes) {
+    if (const auto failing = failWrites_.find(path); failing != failWrites_.end()) {
+        if (failing->second <= 0) return false;
+        --failing->second;
+    }
+    std::vector<std::uint8_t>& file = files_[path];
+    if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+    return true;
+}
+
+bool TestSystem::FileExists(const std::string& path) { return files_.contains(path) || DirectoryExists(path); }
+
+bool TestSystem::MakeDirectories(const std::string& path) {
+    if (DirectoryExists(path)) return true;
+    if (files_.contains(path)) return false;
+    const std::string parent = ParentOf(path);
+    if (!MakeDirectories(parent) || !Writable(parent)) return false;
+    directories_.insert(path);
+    return true;
+}
+
+std::vector<std::uint8_t> Le16(std::initializer_list<std::int16_t> values) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::int16_t v : values) {
+        const auto u = static_cast<std::uint16_t>(v);
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return bytes;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,474 @@
+#pragma once
+// The control layer in memory, for tests: every form, control, picture, message box, timer,
+// random value and file lives in this process and can be driven and read back by a test.
+//
+// Typical use:
+//
+//     testsupport::TestSystem sys;            // installs itself with platform::SetSystem
+//     sys.ScriptRnd({0.05, 0.05, 0.95, 0.95});
+//     forms::frmMine window;                   // or BindMainWindow(...) over sys.NewForm()
+//     auto& field = testsupport::As(*window.Controls().picGame);
+//     field.Click(platform::vbLeftButton, 8, 8);
+//     EXPECT_EQ(testsupport::CellPicture(field, 1, 1), "imgNullMine");
+//
+// What the test sees:
+// - Surfaces (TestPictureBox) log, in order, every Cls and every PaintPicture as
+//   {picture name, x, y}; TopAt(x, y) tells which picture shows on top at a point (""
+//   for the back colour), CellPicture(field, i, j) the same for cell (i, j) of picGame.
+// - Geometry is kept exactly as set, in twips (957.5 reads back as 957.5).
+// - LoadPicture gives pictures with the holder's name and its real pixel size; an unknown
+//   holder fails the test.
+// - Rnd takes values from a script; running out fails the test and throws, unless a
+//   fallback source is set. TimeOfDay is settable; Randomize calls are counted.
+// - MsgBox is recorded (text, title); OnMsgBox runs while the box is "open".
+// - End is recorded; the test decides what it means.
+// - ShowModal runs the next callback queued with OnModal while the form is "open"; the
+//   callback types, clicks and finally unloads the form. A form left open fails the test.
+// - Files live in an in-memory file system with faults to inject (see the file section).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/platform/system.h"
+
+namespace testsupport {
+
+class TestForm;
+class TestSystem;
+
+// ---------------------------------------------------------------------------------------
+// Controls
+
+// Geometry kept exactly as set, plus the container a control was created in.
+template <typename Base>
+class TestGeometry : public Base {
+public:
+    double Left() const override { return left_; }
+    double Top() const override { return top_; }
+    double Width() const override { return width_; }
+    double Height() const override { return height_; }
+    void SetLeft(double twips) override { left_ = twips; }
+    void SetTop(double twips) override { top_ = twips; }
+    void SetWidth(double twips) override { width_ = twips; }
+    void SetHeight(double twips) override { height_ = twips; }
+    bool Visible() const override { return visible_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+
+    // The picture box it stands in; nullptr when it stands on the form itself.
+    platform::PictureBox* Container() const { return container_; }
+    void SetContainer(platform::PictureBox* container) { container_ = container; }
+
+protected:
+    // A control that sizes itself to its picture.
+    void TakeSizeOf(const platform::Picture& picture) {
+        width_ = platform::PixelsToTwips(picture.WidthPx());
+        height_ = platform::PixelsToTwips(picture.HeightPx());
+    }
+
+private:
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    platform::PictureBox* container_ = nullptr;
+};
+
+// One entry of a surface's log.
+struct SurfaceOp {
+    enum class Kind { Cls, Paint };
+    Kind kind = Kind::Paint;
+    std::string picture;  // the holder's name; empty for Cls and for an empty picture
+    float x = 0;
+    float y = 0;
+
+    friend bool operator==(const SurfaceOp&, const SurfaceOp&) = default;
+};
+
+// A paint as tests usually compare it.
+struct Paint {
+    std::string picture;
+    float x = 0;
+    float y = 0;
+
+    friend bool operator==(const Paint&, const Paint&) = default;
+};
+void PrintTo(const Paint& paint, std::ostream* os);
+void PrintTo(const SurfaceOp& op, std::ostream* os);
+
+class TestPictureBox final : public TestGeometry<platform::PictureBox> {
+public:
+    void SetBorderStyle(platform::BorderStyle style) override { borderStyle = style; }
+    void SetBackColor(platform::Color color) override { backColor = color; }
+    void SetScaleMode(platform::ScaleMode mode) override { scaleMode = mode; }
+    void SetAutoRedraw(bool on) override { autoRedraw = on; }
+    void SetAutoSize(bool on) override;
+    platform::Picture GetPicture() const override { return picture_; }
+    void SetPicture(const platform::Picture& picture) override;
+    void Cls() override;
+    void PaintPicture(const platform::Picture& picture, float x, float y) override;
+
+    // --- for tests ---
+    // Every Cls and paint since the surface was made (or since ForgetLog), in order.
+    const std::vector<SurfaceOp>& Log() const { return log_; }
+    // The paints after the last Cls, in order.
+    std::vector<Paint> PaintsSinceCls() const;
+    // The paints made after the log's entry `from` (an index into Log()), Cls skipped.
+    std::vector<Paint> PaintsFrom(std::size_t from) const;
+    std::size_t ClsCount() const;
+    // Empties the log but keeps what the surface shows.
+    void ForgetLog();
+    // The name of the picture on top at the point (surface units), "" for the back colour.
+    std::string TopAt(double x, double y) const;
+
+    // Presses, releases, or presses and releases a button at (x, y) in the surface's scale.
+    void Press(std::int16_t button, float x, float y, std::int16_t shift = 0);
+    void Release(std::int16_t button, float x, float y, std::int16_t shift = 0);
+    void Click(std::int16_t button, float x, float y, std::int16_t shift = 0);
+
+    platform::BorderStyle borderStyle = platform::BorderStyle::FixedSingle;
+    platform::Color backColor = platform::DefaultBackColor;
+    platform::ScaleMode scaleMode = platform::ScaleMode::Twips;
+    bool autoRedraw = false;
+    bool autoSize = false;
+
+private:
+    struct Shown {
+        std::string picture;
+        double x, y, w, h;  // in the surface's units
+    };
+    double UnitsPerPixel() const;
+
+    platform::Picture picture_;
+    std::vector<SurfaceOp> log_;
+    std::vector<Shown> image_;  // what the persistent image shows, bottom first
+};
+
+class TestImage final : public TestGeometry<platform::Image> {
+public:
+    platform::Picture GetPicture() const override { return picture_; }
+    void SetPicture(const platform::Picture& picture) override {
+        picture_ = picture;
+        TakeSizeOf(picture);
+        ++pictureSets;
+    }
+    // --- for tests ---
+    std::string PictureName() const { return picture_.Name(); }
+    // Runs Click as the player's click would; false when nothing handles it.
+    bool ClickIt();
+    int pictureSets = 0;
+
+private:
+    platform::Picture picture_;
+};
+
+class TestLabel final : public TestGeometry<platform::Label> {
+public:
+    void SetCaption(const std::string& c) override { caption = c; }
+    std::string Caption() const override { return caption; }
+    void SetForeColor(platform::Color color) override { foreColor = color; }
+    void SetFont(const platform::Font& f) override { font = f; }
+    void SetAlignment(platform::Alignment a) override { alignment = a; }
+    void SetBorderStyle(platform::BorderStyle style) override { borderStyle = style; }
+    void SetTransparent(bool on) override { transparent = on; }
+    void SetAutoSize(bool on) override { autoSize = on; }
+    // --- for tests ---
+    bool ClickIt();
+
+    std::string caption;
+    platform::Color foreColor{0x000000};
+    platform::Font font;
+    platform::Alignment alignment = platform::Alignment::Left;
+    platform::BorderStyle borderStyle = platform::BorderStyle::None;
+    bool transparent = false;
+    bool autoSize = false;
+};
+
+class TestTextBox final : public TestGeometry<platform::TextBox> {
+public:
+    explicit TestTextBox(TestForm& form) : form_(form) {}
+    std::string Text() const override { return text_; }
+    void SetText(const std::string& text) override { text_ = text; }
+    void SetFocus() override;
+    // --- for tests ---
+    // The player replaces the whole text with `text`.
+    void Type(const std::string& text) { text_ = text; }
+    bool HasFocus() const;
+
+private:
+    TestForm& form_;
+    std::string text_;
+};
+
+class TestTimer final : public platform::Timer {
+public:
+    int Interval() const override { return interval_; }
+    void SetInterval(int ms) override { interval_ = ms; }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override {
+        if (enabled && !enabled_) ++starts;
+        enabled_ = enabled;
+    }
+    // --- for tests ---
+    // One interval passes: runs Tick when enabled. False when the timer was off.
+    bool Fire();
+    // How often the timer went from stopped to running (a new rhythm each time).
+    int starts = 0;
+
+private:
+    int interval_ = 0;
+    bool enabled_ = false;
+};
+
+class TestMenuItem final : public platform::MenuItem {
+public:
+    TestMenuItem(TestMenuItem* parent, std::string caption, platform::Shortcut shortcut)
+        : parent_(parent), caption_(std::move(caption)), shortcut_(shortcut) {}
+    std::string Caption() const override { return caption_; }
+    bool Checked() const override { return checked_; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    // --- for tests ---
+    TestMenuItem* Parent() const { return parent_; }
+    platform::Shortcut GetShortcut() const { return shortcut_; }
+    bool ClickIt();
+
+private:
+    TestMenuItem* parent_;
+    std::string caption_;
+    platform::Shortcut shortcut_;
+    bool checked_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Forms
+
+class TestForm final : public TestGeometry<platform::Form> {
+public:
+    // The frame around the client area, in twips: sides, and caption plus menu bar.
+    static constexpr double kFrameWidth = 70;
+    static constexpr double kCaptionHeight = 495;
+    static constexpr double kMenuBarHeight = 285;
+
+    TestForm(TestSystem& system, TestForm* owner) : system_(system), owner_(owner) {}
+    ~TestForm() override;
+    TestForm(const TestForm&) = delete;
+    TestForm& operator=(const TestForm&) = delete;
+
+    void SetCaption(const std::string& c) override { caption = c; }
+    std::string Caption() const override { return caption; }
+    void SetBorderStyle(platform::FormBorderStyle style) override { borderStyle = style; }
+    void SetStartUpPosition(platform::StartUpPosition position) override { startUpPosition = position; }
+    void SetShowInTaskbar(bool show) override { showInTaskbar = show; }
+    void SetBackColor(platform::Color color) override { backColor = color; }
+    void SetPicture(const platform::Picture& picture) override { background = picture; }
+    void SetClientSize(double widthTwips, double heightTwips) override;
+
+    platform::PictureBox& AddPictureBox(platform::PictureBox* container = nullptr) override;
+    platform::Image& AddImage(platform::PictureBox* container = nullptr) override;
+    platform::Label& AddLabel() override;
+    platform::TextBox& AddTextBox() override;
+    platform::Timer& AddTimer() override;
+    platform::MenuItem& AddMenuItem(platform::MenuItem* parent, const std::string& caption,
+                                    platform::Shortcut shortcut = platform::Shortcut::None) override;
+
+    void Show() override;
+    void ShowModal() override;
+    void Unload() override;
+
+    // --- for tests ---
+    double ClientWidth() const { return Width() - 2 * kFrameWidth; }
+    double ClientHeight() const { return Height() - CaptionAndMenu(); }
+    TestForm* Owner() const { return owner_; }
+    bool IsShown() const { return shown_; }
+    bool IsModal() const { return modal_; }
+    bool IsLoaded() const { return loaded_; }
+
+    // A menu item by caption, with or without its "&"; fails the test when missing.
+    TestMenuItem& Menu(std::string_view caption);
+    bool ClickMenu(std::string_view caption) { return Menu(caption).ClickIt(); }
+    // The item carrying the shortcut runs, as the key would run it.
+    bool PressKey(platform::Shortcut key);
+    // A label by caption, with or without its "&"; fails the test when missing.
+    TestLabel& LabelCaptioned(std::string_view caption);
+    bool ClickLabel(std::string_view caption) { return LabelCaptioned(caption).ClickIt(); }
+    // The player closes the window with its close box.
+    void CloseBox() { Unload(); }
+
+    const std::vector<std::unique_ptr<TestPictureBox>>& PictureBoxes() const { return boxes_; }
+    const std::vector<std::unique_ptr<TestImage>>& Images() const { return images_; }
+    const std::vector<std::unique_ptr<TestLabel>>& Labels() const { return labels_; }
+    // In creation order, which is the Tab order.
+    const std::vector<std::unique_ptr<TestTextBox>>& TextBoxes() const { return textBoxes_; }
+    const std::vector<std::unique_ptr<TestTimer>>& Timers() const { return timers_; }
+    const std::vector<std::unique_ptr<TestMenuItem>>& MenuItems() const { return menuItems_; }
+    TestTextBox* Focused() const { return focused_; }
+    void SetFocused(TestTextBox* box) { focused_ = box; }
+
+    std::string caption;
+    platform::FormBorderStyle borderStyle = platform::FormBorderStyle::FixedSingle;
+    platform::StartUpPosition startUpPosition = platform::StartUpPosition::WindowsDefault;
+    bool showInTaskbar = true;
+    platform::Color backColor = platform::DefaultBackColor;
+    platform::Picture background;
+
+private:
+    double CaptionAndMenu() const { return kCaptionHeight + (menuItems_.empty() ? 0 : kMenuBarHeight); }
+
+    TestSystem& system_;
+    TestForm* owner_;
+    bool shown_ = false;
+    bool modal_ = false;
+    bool loaded_ = true;
+    std::vector<std::unique_ptr<TestPictureBox>> boxes_;
+    std::vector<std::unique_ptr<TestImage>> images_;
+    std::vector<std::unique_ptr<TestLabel>> labels_;
+    std::vector<std::unique_ptr<TestTextBox>> textBoxes_;
+    std::vector<std::unique_ptr<TestTimer>> timers_;
+    std::vector<std::unique_ptr<TestMenuItem>> menuItems_;
+    TestTextBox* focused_ = nullptr;
+};
+
+// The test-side view of a control the game holds by its interface.
+TestPictureBox& As(platform::PictureBox& box);
+TestImage& As(platform::Image& image);
+TestLabel& As(platform::Label& label);
+TestTextBox& As(platform::TextBox& box);
+TestTimer& As(platform::Timer& timer);
+TestMenuItem& As(platform::MenuItem& item);
+TestForm& As(platform::Form& form);
+
+// The picture on top in cell (i, j) of a field in pixels of 17 x 17 cells.
+std::string CellPicture(const TestPictureBox& field, int i, int j);
+// Where cell (i, j) of the field starts, as the game paints it.
+Paint CellPaint(std::string picture, int i, int j);
+
+// ---------------------------------------------------------------------------------------
+// The system
+
+struct Message {
+    std::string text;
+    std::string title;
+    friend bool operator==(const Message&, const Message&) = default;
+};
+void PrintTo(const Message& message, std::ostream* os);
+
+// An open of a record file, as the file system saw it.
+struct FileOpen {
+    std::string path;
+    platform::OpenMode mode;
+    bool opened;
+};
+
+class TestSystem final : public platform::System {
+public:
+    // Installs itself as the process's system; the destructor uninstalls it.
+    TestSystem();
+    ~TestSystem() override;
+    TestSystem(const TestSystem&) = delete;
+    TestSystem& operator=(const TestSystem&) = delete;
+
+    // --- platform::System ---
+    std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override;
+    platform::Picture LoadPicture(std::string_view holder) override;
+    void MsgBox(const std::string& text, const std::string& title) override;
+    void End() override { ++endCalls; }
+    double TimeOfDay() override { return timeOfDay; }
+    void Randomize() override { ++randomizeCalls; }
+    double Rnd() override;
+    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                         platform::OpenMode mode) override;
+    bool FileExists(const std::string& path) override;
+    bool MakeDirectories(const std::string& path) override;
+    std::string AppPath() override { return appPath; }
+    std::string UserDataPath() override { return userDataPath; }
+
+    // --- forms ---
+    // Every form made so far, in order (a form's entry goes away with it).
+    const std::vector<TestForm*>& Forms() const { return forms_; }
+    // The next ShowModal runs `whileOpen` with the form; queue one per modal form expected.
+    void OnModal(std::function<void(TestForm&)> whileOpen) { modal_.push_back(std::move(whileOpen)); }
+    std::size_t PendingModals() const { return modal_.size(); }
+
+    // --- messages and the end ---
+    std::vector<Message> messages;
+    // Runs while a message box is open (after it has been recorded).
+    std::function<void(const Message&)> onMsgBox;
+    int endCalls = 0;
+    bool Ended() const { return endCalls > 0; }
+
+    // --- clock and random source ---
+    double timeOfDay = 0;
+    int randomizeCalls = 0;
+    // Values Rnd gives next, in order, after those already scripted.
+    void ScriptRnd(std::initializer_list<double> values) { rnd_.insert(rnd_.end(), values); }
+    void ScriptRnd(const std::vector<double>& values) { rnd_.insert(rnd_.end(), values.begin(), values.end()); }
+    // Used once the script runs out, instead of failing the test.
+    void SetRndFallback(std::function<double()> source) { rndFallback_ = std::move(source); }
+    // A fallback from a fixed seed, for tests that need some field but not a particular one.
+    void UseSeededRnd(std::uint32_t seed);
+    std::size_t ScriptedLeft() const { return rnd_.size(); }
+    int rndCalls = 0;
+
+    // Values that make NewGame's draw of a column, then a row, land on cell (i, j) of a
+    // field width x height: the middle of the cell's interval.
+    static std::vector<double> DrawsFor(int i, int j, int width, int height);
+
+    // --- pictures ---
+    // The pixel size of a holder's picture; nullopt for a name the game does not have.
+    static std::optional<std::pair<int, int>> PictureSize(std::string_view holder);
+
+    // --- the file system ---
+    // Paths are plain strings joined with "/"; a directory exists when made, when it holds a
+    // file, or when it is AppPath. Faults:
+    //   missing file       - nothing to do: a file exists only once written or set
+    //   SetFile            - any content, short or long
+    //   LockFile           - the file cannot be opened at all (held by another program)
+    //   SetUnwritable      - a directory in which nothing can be created or opened for writing
+    //   AddDirectory       - a directory where a file is expected
+    //   FailWrites         - opens, but every Put after the first `okPuts` fails
+    std::string appPath = "/opt/vermo";
+    std::string userDataPath = "/home/player/.local/share/vermo";
+    void SetFile(const std::string& path, std::vector<std::uint8_t> bytes);
+    // nullopt when no such file.
+    std::optional<std::vector<std::uint8_t>> File(const std::string& path) const;
+    void RemoveFile(const std::string& path) { files_.erase(path); }
+    void LockFile(const std::string& path) { locked_.insert(path); }
+    void UnlockFile(const std::string& path) { locked_.erase(path); }
+    void SetUnwritable(const std::string& directory) { unwritable_.insert(directory); }
+    void AddDirectory(const std::string& path);
+    void FailWrites(const std::string& path, int okPuts = 0) { failWrites_[path] = okPuts; }
+    bool DirectoryExists(const std::string& path) const;
+    const std::vector<FileOpen>& Opens() const { return opens_; }
+
+    // --- used by the backend itself ---
+    void FormGone(TestForm* form);
+    void RunModal(TestForm& form);
+    // A record file's Put; false when writes fail for that path.
+    bool WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);
+
+private:
+    bool Writable(const std::string& directory) const;
+
+    std::vector<TestForm*> forms_;
+    std::deque<std::function<void(TestForm&)>> modal_;
+    std::deque<double> rnd_;
+    std::function<double()> rndFallback_;
+    std::map<std::string, platform::Picture, std::less<>> pictures_;
+    std::map<std::string, std::vector<std::uint8_t>> files_;
+    std::set<std::string> directories_;
+    std::set<std::string> locked_;
+    std::set<std::string> unwritable_;
+    std::map<std::string, int> failWrites_;
+    std::vector<FileOpen> opens_;
+};
+
+// Bytes of little-endian 16-bit values, for records files.
+std::vector<std::uint8_t> Le16(std::initializer_list<std::int16_t> values);
+
+}  // namespace testsupport
