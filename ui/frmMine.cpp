@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "core/levels.h"
 #include "core/mdlFunctions.h"
+#include "dialogs/frmNewLevel.h"
+#include "records/frmWinners.h"
 #include "ui/platform/system.h"
 
 namespace forms {
@@ -136,14 +140,23 @@ void frmMine::mnuGameLevel_Click(std::int16_t level) {
     StartNewGame();
 }
 
-// Filled in with the custom field dialog.
-void frmMine::mnuGameLevelNew_Click() {}
+void frmMine::mnuGameLevelNew_Click() {
+    CheckLevelItem(m::LEVEL_CUSTOM);
+    m::intLevel = m::LEVEL_CUSTOM;
+    frmNewLevel(*form_).ShowModal();
+    // Closed with OK or with the close box, the custom game starts all the same.
+    StartNewGame();
+}
 
-// Filled in with the best players window.
-void frmMine::mnuWinners_Click() {}
+void frmMine::mnuWinners_Click() { frmWinners(*form_).ShowModal(); }
 
-// Filled in with the about box.
-void frmMine::mnuHelpAbout_Click() {}
+void frmMine::mnuHelpAbout_Click() {
+    const std::string text = "Игра \"Вермо\"\r\n"
+                             "Версия " + std::to_string(platform::System::AppMajor) + "." +
+                             std::to_string(platform::System::AppMinor) + "\r\n"
+                             "Orlix - 31.12.2002";
+    platform::Sys().MsgBox(text, "Об программе");
+}
 
 void frmMine::imgControl_Click() {
     c_.imgControl->SetPicture(c_.imgSmile->GetPicture());
