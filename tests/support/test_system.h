@@ -379,7 +379,10 @@ public:
     void MsgBox(const std::string& text, const std::string& title) override;
     void End() override { ++endCalls; }
     double TimeOfDay() override { return timeOfDay; }
-    void Randomize() override { ++randomizeCalls; }
+    void Randomize() override {
+        ++randomizeCalls;
+        rndCallsAtRandomize = rndCalls;
+    }
     double Rnd() override;
     std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                          platform::OpenMode mode) override;
@@ -405,6 +408,7 @@ public:
     // --- clock and random source ---
     double timeOfDay = 0;
     int randomizeCalls = 0;
+    int rndCallsAtRandomize = -1;  // how many Rnd calls came before the last Randomize
     // Values Rnd gives next, in order, after those already scripted.
     void ScriptRnd(std::initializer_list<double> values) { rnd_.insert(rnd_.end(), values); }
     void ScriptRnd(const std::vector<double>& values) { rnd_.insert(rnd_.end(), values.begin(), values.end()); }

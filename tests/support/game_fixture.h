@@ -1,0 +1,51 @@
+#pragma once
+// A main window's controls on the in-memory backend, bound for the game's procedures, and
+// fields written as text so that a test can say exactly where the mines and flags lie.
+//
+// Field text: one string per row, top row first, one character per column:
+//   '.' closed, no mine        '*' closed, a mine
+//   'F' flag on a safe cell    'M' flag on a mine
+// Cell text (CellsText) reads arrCells back, one string per row:
+//   '#' CELL_CLOSED   'F' CELL_FLAG   '1'..'8' opened numbers   ' ' CELL_EMPTY
+//   '*' CELL_MINE     'X' CELL_WRONG_FLAG   '?' anything else
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/main_window.h"
+#include "core/mdlFunctions.h"
+#include "tests/support/test_system.h"
+
+namespace testsupport {
+
+using FieldText = std::vector<std::string>;
+
+// Sets intWidth, intHeight, intMines, intMinesLeft and both grids from the text; paints nothing.
+void LayField(const FieldText& field);
+FieldText CellsText();
+
+// Every test starts from the record before start-up and a fresh main window bound to it.
+class GameTest : public ::testing::Test {
+protected:
+    GameTest();
+    ~GameTest() override;
+
+    TestPictureBox& Field() { return As(*c.picGame); }
+    TestPictureBox& Mines() { return As(*c.picMines); }
+    TestPictureBox& Timer() { return As(*c.picTimer); }
+    TestImage& Face() { return As(*c.imgControl); }
+    TestTimer& Clock() { return As(*c.tmrTime); }
+    TestForm& Window() { return As(*form); }
+
+    TestSystem sys;
+    std::unique_ptr<platform::Form> form;
+    MainWindowControls c;
+};
+
+// The three digits a display shows, from what was painted on it last at each digit's place.
+std::string DisplayText(const TestPictureBox& display);
+
+}  // namespace testsupport
