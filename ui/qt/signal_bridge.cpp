@@ -47,6 +47,7 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t k = 0; k < kEndingSignals.size(); ++k) sigaction(kEndingSignals[k], &action, &previous[k]);
+    installed_ = true;
 
     // Logging out asks every program to save its work before the session ends.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -56,8 +57,8 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
 
 SignalBridge::~SignalBridge() {
     if (pipeRead < 0) return;
-    for (std::size_t k = 0; k < kEndingSignals.size(); ++k) sigaction(kEndingSignals[k], &previous[k], nullptr);
-    delete notifier_;
+    RestoreSignals();
+    delete notifier_;  // before its descriptor closes
     ::close(pipeRead);
     ::close(pipeWrite);
     pipeRead = pipeWrite = -1;
@@ -75,10 +76,18 @@ void SignalBridge::OnPipeReadable() {
     Request();
 }
 
+void SignalBridge::RestoreSignals() {
+    if (!installed_) return;
+    installed_ = false;
+    for (std::size_t k = 0; k < kEndingSignals.size(); ++k) sigaction(kEndingSignals[k], &previous[k], nullptr);
+}
+
 void SignalBridge::Request() {
     requested_ = true;
     if (done_ || !ending_) return;
     done_ = true;
+    // Should this ending ever hang, a second signal stops the program the system's way.
+    RestoreSignals();
     ending_();
 }
 

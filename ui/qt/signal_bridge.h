@@ -25,9 +25,11 @@ public:
 private:
     void OnPipeReadable();
     void Request();
+    void RestoreSignals();
 
     std::function<void()> ending_;
     QSocketNotifier* notifier_ = nullptr;  // owned by this object
+    bool installed_ = false;
     bool requested_ = false;
     bool done_ = false;
 };

@@ -1,0 +1,269 @@
+// However the system stops the game, it keeps the best times: a signal ends the real program
+// as closing its window does, and the records file then holds what the run left in memory.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// Only a guard against a game that never answers; no test waits for it to pass.
+constexpr int kGuardMilliseconds = 120'000;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vermo-endings-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A program started with its standard output on a pipe; killed and reaped if a test leaves early.
+class Child {
+public:
+    Child(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+        std::array<int, 2> out{};
+        if (::pipe2(out.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+        std::vector<std::string> argvText{program.string()};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<std::string> envText = env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const auto& given : env) replaced = replaced || given.starts_with(key);
+            if (!replaced) envText.push_back(entry);
+        }
+        std::vector<char*> argv;
+        for (auto& a : argvText) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& e : envText) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next line of its output, without the newline; empty when it closed its output.
+    std::string ReadLine() {
+        std::string line;
+        char c = 0;
+        while (true) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, kGuardMilliseconds) <= 0) throw std::runtime_error("no output from the game");
+            const ssize_t got = ::read(out_, &c, 1);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 || c == '\n') return line;
+            line += c;
+        }
+    }
+
+    void Signal(int signo) { ASSERT_EQ(::kill(pid_, signo), 0) << std::strerror(errno); }
+
+    // The wait status once it has ended; nullopt when it did not end (it is then killed).
+    std::optional<int> Wait() {
+        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+        pollfd p{ended, POLLIN, 0};
+        const bool done = ended >= 0 && ::poll(&p, 1, kGuardMilliseconds) > 0;
+        ::close(ended);
+        if (!done) return std::nullopt;
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// Tells when a file of a given name in watched directories has been opened and closed again.
+class CloseWatch {
+public:
+    explicit CloseWatch(std::string name) : fd_(::inotify_init1(IN_CLOEXEC)), name_(std::move(name)) {}
+    ~CloseWatch() { ::close(fd_); }
+    CloseWatch(const CloseWatch&) = delete;
+    CloseWatch& operator=(const CloseWatch&) = delete;
+
+    void Watch(const fs::path& dir) {
+        ASSERT_GE(::inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0)
+            << dir << ": " << std::strerror(errno);
+    }
+
+    void WaitForClose() {
+        alignas(inotify_event) std::array<char, 4096> buffer{};
+        while (true) {
+            pollfd p{fd_, POLLIN, 0};
+            ASSERT_GT(::poll(&p, 1, kGuardMilliseconds), 0) << "the game never read " << name_;
+            const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+            ASSERT_GT(got, 0);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+                if (event->len > 0 && name_ == event->name) return;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+const char* SignalName(int signo) {
+    switch (signo) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "other";
+    }
+}
+
+void ExpectCleanExit(std::optional<int> ended, int signo) {
+    ASSERT_TRUE(ended.has_value()) << "the game did not end after " << SignalName(signo);
+    const int status = *ended;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << " after " << SignalName(signo);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+class Ending : public ::testing::TestWithParam<int> {
+protected:
+    Ending() {
+        fs::create_directories(appDir_);
+        fs::create_directories(dataHome_);
+    }
+    std::vector<std::string> Environment() const {
+        return {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + dataHome_.string()};
+    }
+
+    TempDir temp_;
+    fs::path appDir_ = temp_.Path() / "app";
+    fs::path dataHome_ = temp_.Path() / "data";
+    fs::path records_ = appDir_ / "Program.dat";
+};
+
+// A win in 7 seconds beats the stored 100 on level 1; the message box is still open when the
+// signal comes. The bytes past the three records belong to no one and stay.
+TEST_P(Ending, NewBestTimeIsWrittenBeforeTheGameEnds) {
+    WriteFile(records_, {0x64, 0x00, 0x2A, 0x00, 0xE7, 0x03, 'v', 'e', 'r', 'm'});
+    Child game(VERMO_HARNESS, {appDir_.string()}, Environment());
+    ASSERT_EQ(game.ReadLine(), "won");
+    game.Signal(GetParam());
+    ExpectCleanExit(game.Wait(), GetParam());
+    EXPECT_EQ(ReadFile(records_), (Bytes{0x07, 0x00, 0x2A, 0x00, 0xE7, 0x03, 'v', 'e', 'r', 'm'}));
+}
+
+// The program itself, beside a short records file: it reads the file at start, and the
+// signal makes it write the three records back, so the file grows to six bytes.
+TEST_P(Ending, ProgramWritesTheRecordsWhenStopped) {
+    const fs::path program = appDir_ / "vermo";
+    fs::copy_file(VERMO_GAME, program);
+    WriteFile(records_, {0x2A, 0x00, 0x64, 0x00});
+    CloseWatch watch("Program.dat");
+    watch.Watch(appDir_);
+
+    Child game(program, {}, Environment());
+    watch.WaitForClose();
+    game.Signal(GetParam());
+    ExpectCleanExit(game.Wait(), GetParam());
+    EXPECT_EQ(ReadFile(records_), (Bytes{0x2A, 0x00, 0x64, 0x00, 0x00, 0x00}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Ending, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return SignalName(info.param); });
+
+// The installed game, run by a user who cannot write the program's directory: the best times
+// go to the per-user file, which starts from the file beside the program. Run by
+// scripts/check-package with VERMO_INSTALLED_GAME set; skipped otherwise.
+TEST(InstalledGame, KeepsTheBestTimesInTheUsersFile) {
+    const char* installed = std::getenv("VERMO_INSTALLED_GAME");
+    if (installed == nullptr) GTEST_SKIP() << "VERMO_INSTALLED_GAME is not set";
+    const fs::path program = installed;
+    const fs::path beside = program.parent_path() / "Program.dat";
+    if (::access(program.parent_path().c_str(), W_OK) == 0) GTEST_SKIP() << "the program's directory is writable";
+    ASSERT_TRUE(fs::exists(beside)) << "seed " << beside << " first";
+
+    TempDir temp;
+    const fs::path dataHome = temp.Path() / "data";
+    fs::create_directories(dataHome);
+    const Bytes besideBefore = ReadFile(beside);
+    CloseWatch watch("Program.dat");
+    watch.Watch(program.parent_path());
+
+    Child game(program, {}, {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + dataHome.string()});
+    watch.WaitForClose();
+    game.Signal(SIGTERM);
+    ExpectCleanExit(game.Wait(), SIGTERM);
+
+    Bytes expected(besideBefore.begin(), besideBefore.begin() + std::min<std::size_t>(6, besideBefore.size()));
+    if (expected.size() % 2 != 0) expected.back() = 0;
+    expected.resize(6, 0);
+    EXPECT_EQ(ReadFile(dataHome / "vermo" / "Program.dat"), expected);
+    EXPECT_EQ(ReadFile(beside), besideBefore);
+}
+
+}  // namespace
