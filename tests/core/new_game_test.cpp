@@ -72,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A negative count places no mine, and the display shows nothing for it.
                       LevelCase{4, 4, 4, -3, 4, 4, -3, "___"}));
 
-struct Cell {
-    int i, j;
-};
+using testsupport::Cell;
 
 struct DrawCase {
     const char* name;

@@ -8,9 +8,7 @@ namespace m = mdlFunctions;
 using testsupport::FieldText;
 using testsupport::Paint;
 
-struct Cell {
-    std::int16_t i, j;
-};
+using testsupport::Cell;
 
 struct CascadeCase {
     const char* name;

@@ -23,6 +23,11 @@ namespace testsupport {
 
 using FieldText = std::vector<std::string>;
 
+// A cell of the field: column i, row j, both from 1.
+struct Cell {
+    std::int16_t i, j;
+};
+
 // Sets intWidth, intHeight, intMines, intMinesLeft and both grids from the text; paints nothing.
 void LayField(const FieldText& field);
 FieldText CellsText();
