@@ -66,10 +66,7 @@ TEST_F(BestPlayersWindow, LooksAsDesigned) {
             SCOPED_TRACE(want.caption);
             const TestLabel& l = f.LabelCaptioned(want.caption);
             EXPECT_EQ(l.caption, want.caption);
-            EXPECT_EQ(l.Left(), want.left);
-            EXPECT_EQ(l.Top(), want.top);
-            EXPECT_EQ(l.Width(), want.width);
-            EXPECT_EQ(l.Height(), want.height);
+            ExpectPlaced(l, want.left, want.top, want.width, want.height);
             EXPECT_EQ(l.foreColor, (platform::Color{want.color}));
             EXPECT_EQ(l.font, arialItalic);
             EXPECT_TRUE(l.transparent);
@@ -86,10 +83,7 @@ TEST_F(BestPlayersWindow, LooksAsDesigned) {
             SCOPED_TRACE(n + 1);
             const TestPictureBox& d = *f.PictureBoxes()[n];
             EXPECT_EQ(d.Container(), nullptr);
-            EXPECT_EQ(d.Left(), 3000);
-            EXPECT_EQ(d.Top(), tops[n]);
-            EXPECT_EQ(d.Width(), 975);
-            EXPECT_EQ(d.Height(), 375);
+            ExpectPlaced(d, 3000, tops[n], 975, 375);
             EXPECT_EQ(d.backColor, (platform::Color{0x000000}));
             EXPECT_EQ(d.borderStyle, platform::BorderStyle::FixedSingle);
             EXPECT_EQ(d.scaleMode, platform::ScaleMode::Twips);
@@ -103,6 +97,8 @@ struct TimesCase {
     std::vector<std::int16_t> file;  // empty: no records file
     std::vector<std::string> shown;  // "___": nothing painted
 };
+
+void PrintTo(const TimesCase& c, std::ostream* os) { *os << c.name; }
 
 class BestTimesShown : public BestPlayersWindow, public ::testing::WithParamInterface<TimesCase> {};
 

@@ -1,0 +1,245 @@
+// The custom level dialog and the three commands of the main window that open windows, as the
+// player uses them from the menu.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/mdlFunctions.h"
+#include "tests/dialogs/window_fixture.h"
+
+namespace {
+
+namespace m = mdlFunctions;
+using namespace testsupport;
+
+class CustomLevelDialog : public WindowTest {
+protected:
+    // Chooses "Другой..." and lets `whileOpen` use the dialog and close it.
+    void Choose(const std::function<void(TestForm&)>& whileOpen) {
+        WhileModal(whileOpen, [&] { Main().ClickMenu("Другой..."); });
+    }
+
+    // Types the three texts and clicks OK.
+    static std::function<void(TestForm&)> Confirm(std::string height, std::string width, std::string mines) {
+        return [=](TestForm& f) {
+            As(*f.TextBoxes().at(0)).Type(height);
+            As(*f.TextBoxes().at(1)).Type(width);
+            As(*f.TextBoxes().at(2)).Type(mines);
+            EXPECT_TRUE(f.ClickLabel("OK"));
+        };
+    }
+
+    static void ExpectField(std::int16_t width, std::int16_t height, std::int16_t mines) {
+        EXPECT_EQ(m::intLevel, 4);
+        EXPECT_EQ(m::intWidth, width);
+        EXPECT_EQ(m::intHeight, height);
+        EXPECT_EQ(m::intMines, mines);
+        EXPECT_EQ(m::arrCells.Width(), width);
+        EXPECT_EQ(m::arrCells.Height(), height);
+        EXPECT_TRUE(m::blnPlaying);
+    }
+};
+
+TEST_F(CustomLevelDialog, LooksAsDesignedAtEveryOpening) {
+    Start();
+    const auto inspect = [&](TestForm& f) {
+        EXPECT_EQ(f.caption, "Другой уровень");
+        EXPECT_EQ(f.background.Name(), "frmNewLevel");
+        EXPECT_EQ(f.borderStyle, platform::FormBorderStyle::FixedDialog);
+        EXPECT_EQ(f.startUpPosition, platform::StartUpPosition::WindowsDefault);
+        EXPECT_FALSE(f.showInTaskbar);
+        EXPECT_EQ(f.Owner(), &Main());
+        EXPECT_TRUE(f.IsModal());
+        EXPECT_EQ(f.ClientWidth(), 2505);
+        EXPECT_EQ(f.ClientHeight(), 2130);
+        EXPECT_TRUE(f.MenuItems().empty());
+        EXPECT_TRUE(f.PictureBoxes().empty());
+
+        struct LabelCase {
+            const char* caption;
+            double left, top, width, height;
+        };
+        const LabelCase labels[] = {
+            {"Высота:", 120, 120, 615, 195},
+            {"Ширина:", 120, 480, 630, 195},
+            {"Кол-во мин:", 120, 840, 900, 195},
+        };
+        ASSERT_EQ(f.Labels().size(), std::size(labels) + 1);
+        for (const LabelCase& want : labels) {
+            SCOPED_TRACE(want.caption);
+            const TestLabel& l = f.LabelCaptioned(want.caption);
+            EXPECT_EQ(l.caption, want.caption);
+            ExpectPlaced(l, want.left, want.top, want.width, want.height);
+            EXPECT_EQ(l.foreColor, (platform::Color{0xFFFFC0}));
+            EXPECT_EQ(l.font, platform::Font{}) << "the window's own font";
+            EXPECT_TRUE(l.transparent);
+            EXPECT_EQ(l.borderStyle, platform::BorderStyle::None);
+        }
+
+        const TestLabel& ok = f.LabelCaptioned("&OK");
+        ExpectPlaced(ok, 600, 1560, 1200, 405);
+        EXPECT_EQ(ok.foreColor, (platform::Color{0xFFC0C0}));
+        EXPECT_EQ(ok.font, (platform::Font{"Arial", 14.25, true, false}));
+        EXPECT_EQ(ok.alignment, platform::Alignment::Center);
+        EXPECT_EQ(ok.borderStyle, platform::BorderStyle::FixedSingle);
+        EXPECT_TRUE(ok.transparent);
+
+        // In Tab order: height, width, mines.
+        struct BoxCase {
+            double top;
+            const char* text;
+        };
+        const BoxCase boxes[] = {{120, "9"}, {480, "9"}, {840, "10"}};
+        ASSERT_EQ(f.TextBoxes().size(), std::size(boxes));
+        for (std::size_t n = 0; n < std::size(boxes); ++n) {
+            SCOPED_TRACE(n);
+            const TestTextBox& b = *f.TextBoxes()[n];
+            ExpectPlaced(b, 1440, boxes[n].top, 975, 285);
+            EXPECT_EQ(b.Text(), boxes[n].text);
+        }
+        EXPECT_EQ(f.Focused(), f.TextBoxes()[0].get());
+    };
+    Choose([&](TestForm& f) {
+        inspect(f);
+        Confirm("20", "12", "30")(f);
+    });
+    // Not the values last confirmed: the design's texts again.
+    Choose([&](TestForm& f) {
+        inspect(f);
+        f.CloseBox();
+    });
+}
+
+struct OkCase {
+    const char* name;
+    std::string height, width, mines;
+    std::int16_t newWidth, newHeight, newMines;
+};
+
+class CustomLevelOk : public CustomLevelDialog, public ::testing::WithParamInterface<OkCase> {};
+
+TEST_P(CustomLevelOk, StoresTheValuesAndStartsThatGame) {
+    const OkCase& c = GetParam();
+    Start();
+    Choose(Confirm(c.height, c.width, c.mines));
+    EXPECT_EQ(m::intNewWidth, c.newWidth);
+    EXPECT_EQ(m::intNewHeight, c.newHeight);
+    EXPECT_EQ(m::intNewMines, c.newMines);
+    ExpectField(c.newWidth, c.newHeight, c.newMines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CustomLevelOk,
+    ::testing::Values(OkCase{"Typed", "20", "12", "30", 12, 20, 30},
+                      OkCase{"Floored", "9.9", "9,9", "-0.5", 9, 9, -1},
+                      OkCase{"NotNumbersKeepTheirValue", "", "abc", "1e3", 9, 9, 10},
+                      OkCase{"TooWide", "20", "2000", "10", 1928, 16, 10},
+                      OkCase{"MoreMinesThanCells", "3", "4", "99999", 4, 3, 12},
+                      OkCase{"NoMines", "5", "5", "0", 5, 5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomLevelDialog, MovesTheCheckMarkAndSetsTheLevelBeforeShowing) {
+    Start();
+    Main().ClickMenu("Профессионал");
+    Choose([&](TestForm& f) {
+        EXPECT_FALSE(window->mnuGameLevel1->Checked());
+        EXPECT_FALSE(window->mnuGameLevel2->Checked());
+        EXPECT_FALSE(window->mnuGameLevel3->Checked());
+        EXPECT_TRUE(window->mnuGameLevelNew->Checked());
+        EXPECT_EQ(m::intLevel, 4);
+        // The game of level 3 is still there until the dialog closes.
+        EXPECT_EQ(m::intWidth, 30);
+        f.CloseBox();
+    });
+    EXPECT_TRUE(window->mnuGameLevelNew->Checked());
+    EXPECT_FALSE(window->mnuGameLevel3->Checked());
+}
+
+TEST_F(CustomLevelDialog, CloseBoxKeepsTheValuesAndStartsAGameAllTheSame) {
+    Start();
+    // Idle after start-up: the close box too must leave a game in progress.
+    ASSERT_FALSE(m::blnPlaying);
+    Choose([](TestForm& f) {
+        As(*f.TextBoxes()[0]).Type("30");
+        f.CloseBox();
+    });
+    ExpectField(9, 9, 10);
+    EXPECT_TRUE(As(*window->Controls().tmrTime).Enabled());
+
+    Choose(Confirm("20", "12", "30"));
+    Choose([](TestForm& f) { f.CloseBox(); });
+    ExpectField(12, 20, 30);
+}
+
+TEST_F(CustomLevelDialog, LargestFieldsStartAndOpenWhole) {
+    Start();
+    struct Largest {
+        const char* width;
+        const char* height;
+        std::int16_t w, h;
+    };
+    for (const Largest& c : {Largest{"1928", "16", 1928, 16}, Largest{"181", "181", 181, 181}}) {
+        SCOPED_TRACE(c.width);
+        sys.messages.clear();
+        Choose(Confirm(c.height, c.width, "0"));
+        ExpectField(c.w, c.h, 0);
+        // With no mine, one opening clears the whole field, and a custom win is always greeted.
+        As(*window->Controls().picGame).Click(platform::vbLeftButton, 8, 8);
+        EXPECT_FALSE(m::blnPlaying);
+        EXPECT_EQ(m::arrCells(c.w, c.h), m::CELL_EMPTY);
+        ASSERT_EQ(sys.messages.size(), 1u);
+        EXPECT_EQ(sys.messages[0].text, "Вы выиграли!");
+    }
+}
+
+class WindowCommands : public WindowTest {
+protected:
+    // A game in progress with a flag set and some seconds gone.
+    void PlaySomeSeconds() {
+        Main().ClickMenu("Новая игра");
+        As(*window->Controls().picGame).Click(platform::vbRightButton, 8, 8);
+        for (int s = 0; s < 5; ++s) As(*window->Controls().tmrTime).Fire();
+    }
+
+    struct Snapshot {
+        std::int16_t level, width, height, mines, time, minesLeft;
+        bool playing, timerOn;
+        int randomizeCalls;
+        std::int16_t cell11;
+        friend bool operator==(const Snapshot&, const Snapshot&) = default;
+    };
+    Snapshot Take() {
+        return {m::intLevel, m::intWidth, m::intHeight, m::intMines, m::intTime, m::intMinesLeft, m::blnPlaying,
+                As(*window->Controls().tmrTime).Enabled(), sys.randomizeCalls, m::arrCells(1, 1)};
+    }
+};
+
+TEST_F(WindowCommands, AboutBoxFromTheMenuAndF1) {
+    Start();
+    PlaySomeSeconds();
+    const Snapshot before = Take();
+    const Message about{"Игра \"Вермо\"\r\nВерсия 1.0\r\nOrlix - 31.12.2002", "Об программе"};
+    Main().ClickMenu("О программе...");
+    Main().PressKey(platform::Shortcut::F1);
+    EXPECT_EQ(sys.messages, (std::vector<Message>{about, about}));
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(WindowCommands, BestPlayersWindowLeavesTheGameAsItWas) {
+    Start();
+    PlaySomeSeconds();
+    const Snapshot before = Take();
+    ASSERT_EQ(before.time, 5);
+    ASSERT_EQ(before.cell11, m::CELL_FLAG);
+    WhileModal(
+        [&](TestForm& f) {
+            EXPECT_EQ(f.caption, "Лучшие игроки");
+            f.CloseBox();
+        },
+        [&] { Main().ClickMenu("Лучшие игроки"); });
+    EXPECT_EQ(Take(), before);
+    EXPECT_TRUE(sys.messages.empty());
+}
+
+}  // namespace
