@@ -10,7 +10,7 @@
 
 namespace qtui {
 
-class QtSystem final : public platform::NativeSystem {
+class QtSystem : public platform::NativeSystem {
 public:
     // end: how the program stops; by default every event loop is left for good.
     explicit QtSystem(std::function<void()> end = DefaultEnd);
