@@ -80,8 +80,15 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 int Side(const benchmark::State& state) { return static_cast<int>(std::lround(std::sqrt(double(state.range(0))))); }
 
+// The release wins a custom game; its message box would wait for a player.
+class NoMessages final : public qtui::QtSystem {
+public:
+    NoMessages() : QtSystem([] {}) {}
+    void MsgBox(const std::string&, const std::string&) override {}
+};
+
 void BM_ReleaseOpensField(benchmark::State& state) {
-    qtui::QtSystem system([] {});
+    NoMessages system;
     platform::SetSystem(&system);
     m::ResetRecord();
     forms::frmMine window;
