@@ -1,0 +1,154 @@
+// The cascade against the sweep it replaced and against a bare fill, plus the other per-game
+// work: a new game and the painting of a fresh field. Fields are square and empty, opened
+// from the corner, so the whole field opens; paints go to a surface that discards them.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/mdlFunctions.h"
+#include "tests/core/reference_sweep.h"
+#include "tests/support/test_system.h"
+
+namespace {
+
+namespace m = mdlFunctions;
+
+class DiscardingSurface final : public platform::PictureBox {
+public:
+    double Left() const override { return left_; }
+    double Top() const override { return top_; }
+    double Width() const override { return width_; }
+    double Height() const override { return height_; }
+    void SetLeft(double v) override { left_ = v; }
+    void SetTop(double v) override { top_ = v; }
+    void SetWidth(double v) override { width_ = v; }
+    void SetHeight(double v) override { height_ = v; }
+    bool Visible() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetBorderStyle(platform::BorderStyle) override {}
+    void SetBackColor(platform::Color) override {}
+    void SetScaleMode(platform::ScaleMode) override {}
+    void SetAutoRedraw(bool) override {}
+    void SetAutoSize(bool) override {}
+    platform::Picture GetPicture() const override { return {}; }
+    void SetPicture(const platform::Picture&) override {}
+    void Cls() override {}
+    void PaintPicture(const platform::Picture& picture, float x, float y) override {
+        benchmark::DoNotOptimize(picture.Data());
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+    }
+
+private:
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+// The main window on the in-memory backend, its displays and field swapped for discarding ones.
+class Window {
+public:
+    Window() {
+        m::ResetRecord();
+        system_.UseSeededRnd(1);
+        form_ = system_.NewForm(nullptr);
+        c_ = BuildMainWindowControls(*form_);
+        c_.picGame = &field_;
+        c_.picMines = &mines_;
+        c_.picTimer = &timer_;
+        m::BindMainWindow(&c_);
+    }
+    ~Window() {
+        m::BindMainWindow(nullptr);
+        m::ResetRecord();
+    }
+
+    // A custom field of the given size without mines.
+    void EmptyField(int width, int height) {
+        m::intLevel = 4;
+        m::intNewWidth = static_cast<std::int16_t>(width);
+        m::intNewHeight = static_cast<std::int16_t>(height);
+        m::intNewMines = 0;
+        m::NewGame();
+    }
+
+private:
+    testsupport::TestSystem system_;
+    std::unique_ptr<platform::Form> form_;
+    MainWindowControls c_;
+    DiscardingSurface field_, mines_, timer_;
+};
+
+// The benchmark's argument is the number of cells; 480 is level 3's 30 x 16.
+std::pair<int, int> FieldFor(std::int64_t cells) {
+    if (cells == 480) return {30, 16};
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
+    return {side, side};
+}
+
+void BM_OpenCells(benchmark::State& state) {
+    Window window;
+    const auto [w, h] = FieldFor(state.range(0));
+    window.EmptyField(w, h);
+    // Opening an opened empty field does the same work again: every cell is reached anew.
+    for (auto _ : state) m::OpenCells(1, 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenCells)->Arg(81)->Arg(480)->Arg(10000)->Arg(32761);
+
+void BM_OpenCellsSweep(benchmark::State& state) {
+    Window window;
+    const auto [w, h] = FieldFor(state.range(0));
+    window.EmptyField(w, h);
+    for (auto _ : state) reference::OpenCellsBySweeps(1, 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenCellsSweep)->Arg(81)->Arg(480)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor: a breadth-first fill of the whole field over an int16_t grid, nothing painted.
+void BM_FloodFillBaseline(benchmark::State& state) {
+    const auto [w, h] = FieldFor(state.range(0));
+    std::vector<std::int16_t> marks(static_cast<std::size_t>(w * h));
+    std::vector<int> queue(static_cast<std::size_t>(w * h));
+    for (auto _ : state) {
+        std::fill(marks.begin(), marks.end(), std::int16_t{0});
+        std::size_t head = 0, tail = 0;
+        marks[0] = 1;
+        queue[tail++] = 0;
+        while (head < tail) {
+            const int cell = queue[head++];
+            const int i = cell / h, j = cell % h;
+            for (int di = -1; di <= 1; ++di)
+                for (int dj = -1; dj <= 1; ++dj) {
+                    const int ni = i + di, nj = j + dj;
+                    if (ni < 0 || ni >= w || nj < 0 || nj >= h) continue;
+                    std::int16_t& mark = marks[static_cast<std::size_t>(ni * h + nj)];
+                    if (mark) continue;
+                    mark = 1;
+                    queue[tail++] = ni * h + nj;
+                }
+        }
+        benchmark::DoNotOptimize(marks.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FloodFillBaseline)->Arg(10000)->Arg(32761);
+
+void BM_NewGame(benchmark::State& state) {
+    Window window;
+    m::intLevel = static_cast<std::int16_t>(state.range(0));
+    for (auto _ : state) m::NewGame();
+}
+BENCHMARK(BM_NewGame)->DenseRange(1, 3)->ArgName("level");
+
+void BM_DrawField(benchmark::State& state) {
+    Window window;
+    const auto [w, h] = FieldFor(state.range(0));
+    window.EmptyField(w, h);
+    for (auto _ : state) m::DrawField();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawField)->Arg(81)->Arg(480)->Arg(32761);
+
+}  // namespace
