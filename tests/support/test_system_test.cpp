@@ -1,0 +1,157 @@
+// The in-memory backend itself: what the game's tests rely on it to see and to refuse.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/test_system.h"
+
+namespace {
+
+using testsupport::As;
+using testsupport::TestSystem;
+
+TEST(TestSurface, TopAtSeesTheLastPaintCoveringThePointInTheSurfacesUnits) {
+    TestSystem sys;
+    auto form = sys.NewForm(nullptr);
+    auto& pixels = As(form->AddPictureBox());
+    pixels.SetScaleMode(platform::ScaleMode::Pixels);
+    auto& twips = As(form->AddPictureBox());
+    const platform::Picture tile = sys.LoadPicture("picNull");     // 17 x 17
+    const platform::Picture digit = sys.LoadPicture("imgText3");   // 13 x 23
+
+    pixels.PaintPicture(tile, 0, 0);
+    pixels.PaintPicture(sys.LoadPicture("imgFlag"), 0, 0);  // 16 x 16 over it
+    twips.PaintPicture(digit, 195, 0);
+
+    struct Probe {
+        testsupport::TestPictureBox* surface;
+        double x, y;
+        std::string shown;
+    };
+    const Probe probes[] = {{&pixels, 8, 8, "imgFlag"},   {&pixels, 16, 8, "picNull"}, {&pixels, 8, 16, "picNull"},
+                            {&pixels, 17, 8, ""},         {&twips, 195, 0, "imgText3"}, {&twips, 389, 344, "imgText3"},
+                            {&twips, 390, 0, ""},         {&twips, 194, 0, ""}};
+    for (const Probe& p : probes) EXPECT_EQ(p.surface->TopAt(p.x, p.y), p.shown) << p.x << "," << p.y;
+
+    pixels.Cls();
+    EXPECT_EQ(pixels.TopAt(8, 8), "");
+    EXPECT_TRUE(pixels.PaintsSinceCls().empty());
+    EXPECT_EQ(pixels.ClsCount(), 1u);
+}
+
+TEST(TestSurface, KeepsGeometryExactlyAsSet) {
+    TestSystem sys;
+    auto form = sys.NewForm(nullptr);
+    auto& image = As(form->AddImage());
+    image.SetLeft(957.5);
+    image.SetPicture(sys.LoadPicture("imgNotSmile"));
+    EXPECT_EQ(image.Left(), 957.5);
+    EXPECT_EQ(image.Width(), 450);
+    EXPECT_EQ(image.Height(), 450);
+}
+
+TEST(TestSystemRnd, FailsLoudlyWhenTheScriptRunsOut) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TestSystem sys;
+            sys.ScriptRnd({0.5});
+            EXPECT_EQ(sys.Rnd(), 0.5);
+            EXPECT_THROW(sys.Rnd(), std::runtime_error);
+        },
+        "more often than the test scripted");
+}
+
+TEST(TestSystemModal, FailsWhenTheCallbackLeavesTheFormOpen) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TestSystem sys;
+            auto form = sys.NewForm(nullptr);
+            sys.OnModal([](testsupport::TestForm&) {});
+            form->ShowModal();
+        },
+        "still open");
+}
+
+TEST(TestSystemModal, RunsTheCallbackWhileTheFormIsOpenAndReturnsOnUnload) {
+    TestSystem sys;
+    auto owner = sys.NewForm(nullptr);
+    auto form = sys.NewForm(owner.get());
+    auto& box = As(form->AddTextBox());
+    int unloads = 0;
+    form->Unloaded = [&] { ++unloads; };
+    sys.OnModal([&](testsupport::TestForm& open) {
+        EXPECT_TRUE(open.IsModal());
+        EXPECT_EQ(open.Owner(), &As(*owner));
+        As(*open.TextBoxes()[0]).Type("12");
+        open.CloseBox();
+    });
+    form->ShowModal();
+    EXPECT_EQ(box.Text(), "12");
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(As(*form).IsLoaded());
+}
+
+struct OpenCase {
+    const char* name;
+    std::function<void(TestSystem&)> setUp;
+    platform::OpenMode mode;
+    bool opens;
+};
+
+class TestFiles : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(TestFiles, OpenAsARealFileSystemWould) {
+    TestSystem sys;
+    GetParam().setUp(sys);
+    const bool opened = sys.OpenRecordFile("/opt/vermo/Program.dat", 2, GetParam().mode) != nullptr;
+    EXPECT_EQ(opened, GetParam().opens);
+}
+
+using platform::OpenMode;
+INSTANTIATE_TEST_SUITE_P(
+    Table, TestFiles,
+    ::testing::Values(
+        OpenCase{"MissingCreated", [](TestSystem&) {}, OpenMode::ReadWrite, true},
+        OpenCase{"MissingNotReadable", [](TestSystem&) {}, OpenMode::ReadOnly, false},
+        OpenCase{"NoDirectory", [](TestSystem& s) { s.appPath = "/elsewhere"; }, OpenMode::ReadWrite, false},
+        OpenCase{"UnwritableDirectoryReadable",
+                 [](TestSystem& s) { s.SetFile("/opt/vermo/Program.dat", {1, 2}); s.SetUnwritable("/opt"); },
+                 OpenMode::ReadOnly, true},
+        OpenCase{"UnwritableDirectoryNotWritable",
+                 [](TestSystem& s) { s.SetFile("/opt/vermo/Program.dat", {1, 2}); s.SetUnwritable("/opt"); },
+                 OpenMode::ReadWrite, false},
+        OpenCase{"Locked", [](TestSystem& s) { s.SetFile("/opt/vermo/Program.dat", {}); s.LockFile("/opt/vermo/Program.dat"); },
+                 OpenMode::ReadOnly, false},
+        OpenCase{"Directory", [](TestSystem& s) { s.AddDirectory("/opt/vermo/Program.dat"); }, OpenMode::ReadWrite, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TestFilesRecords, ReadPastTheEndAsZeroAndWriteWithoutShortening) {
+    TestSystem sys;
+    sys.SetFile("/opt/vermo/f", {1, 2, 3, 4, 5});
+    auto file = sys.OpenRecordFile("/opt/vermo/f", 2, OpenMode::ReadWrite);
+    ASSERT_TRUE(file);
+    std::array<std::uint8_t, 2> out{9, 9};
+    EXPECT_EQ(file->Get(3, out), 1u);
+    EXPECT_EQ(out, (std::array<std::uint8_t, 2>{5, 0}));
+    EXPECT_EQ(file->Get(4, out), 0u);
+    EXPECT_EQ(out, (std::array<std::uint8_t, 2>{0, 0}));
+    const std::array<std::uint8_t, 2> in{7, 8};
+    EXPECT_TRUE(file->Put(1, in));
+    EXPECT_TRUE(file->Put(5, in));
+    EXPECT_EQ(sys.File("/opt/vermo/f"), (std::vector<std::uint8_t>{7, 8, 3, 4, 5, 0, 0, 0, 7, 8}));
+    sys.FailWrites("/opt/vermo/f", 1);
+    EXPECT_TRUE(file->Put(1, in));
+    EXPECT_FALSE(file->Put(2, in));
+}
+
+TEST(TestFilesDirectories, MakeDirectoriesStopsAtAnUnwritableParentOrAFile) {
+    TestSystem sys;
+    EXPECT_TRUE(sys.MakeDirectories("/home/player/.local/share/vermo"));
+    EXPECT_TRUE(sys.DirectoryExists("/home/player/.local"));
+    sys.SetUnwritable("/srv");
+    EXPECT_FALSE(sys.MakeDirectories("/srv/games/vermo"));
+    sys.SetFile("/tmp/x", {});
+    EXPECT_FALSE(sys.MakeDirectories("/tmp/x/y"));
+}
+
+}  // namespace
