@@ -16,18 +16,8 @@ namespace {
 
 namespace m = mdlFunctions;
 
-class DiscardingSurface final : public platform::PictureBox {
+class DiscardingSurface final : public testsupport::TestGeometry<platform::PictureBox> {
 public:
-    double Left() const override { return left_; }
-    double Top() const override { return top_; }
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double v) override { left_ = v; }
-    void SetTop(double v) override { top_ = v; }
-    void SetWidth(double v) override { width_ = v; }
-    void SetHeight(double v) override { height_ = v; }
-    bool Visible() const override { return true; }
-    void SetVisible(bool) override {}
     void SetBorderStyle(platform::BorderStyle) override {}
     void SetBackColor(platform::Color) override {}
     void SetScaleMode(platform::ScaleMode) override {}
@@ -41,9 +31,6 @@ public:
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
     }
-
-private:
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
 // The main window on the in-memory backend, its displays and field swapped for discarding ones.
@@ -87,23 +74,19 @@ std::pair<int, int> FieldFor(std::int64_t cells) {
     return {side, side};
 }
 
-void BM_OpenCells(benchmark::State& state) {
+// Opening an opened empty field does the same work again: every cell is reached anew.
+void OpenWholeField(benchmark::State& state, void (*open)(std::int16_t, std::int16_t)) {
     Window window;
     const auto [w, h] = FieldFor(state.range(0));
     window.EmptyField(w, h);
-    // Opening an opened empty field does the same work again: every cell is reached anew.
-    for (auto _ : state) m::OpenCells(1, 1);
+    for (auto _ : state) open(1, 1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_OpenCells(benchmark::State& state) { OpenWholeField(state, m::OpenCells); }
 BENCHMARK(BM_OpenCells)->Arg(81)->Arg(480)->Arg(10000)->Arg(32761);
 
-void BM_OpenCellsSweep(benchmark::State& state) {
-    Window window;
-    const auto [w, h] = FieldFor(state.range(0));
-    window.EmptyField(w, h);
-    for (auto _ : state) reference::OpenCellsBySweeps(1, 1);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+void BM_OpenCellsSweep(benchmark::State& state) { OpenWholeField(state, reference::OpenCellsBySweeps); }
 BENCHMARK(BM_OpenCellsSweep)->Arg(81)->Arg(480)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The floor: a breadth-first fill of the whole field over an int16_t grid, nothing painted.

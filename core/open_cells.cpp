@@ -17,7 +17,17 @@ struct Offset {
 // right, right, lower right, below, lower left.
 constexpr Offset NEIGHBOURS[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
 
+// Cells off the field's edge: every neighbour lies inside, one column away is one height away
+// in memory, so the neighbours are read without bounds tests.
+bool Interior(int i, int j) { return i > 1 && i < intWidth && j > 1 && j < intHeight; }
+
 std::int16_t MineNeighbours(int i, int j) {
+    if (Interior(i, j)) {
+        const std::int16_t* cell = &arrMines(i, j);
+        const std::ptrdiff_t h = intHeight;
+        return static_cast<std::int16_t>((cell[-h] == 1) + (cell[-h - 1] == 1) + (cell[-1] == 1) + (cell[h - 1] == 1) +
+                                         (cell[h] == 1) + (cell[h + 1] == 1) + (cell[1] == 1) + (cell[-h + 1] == 1));
+    }
     std::int16_t count = 0;
     for (const Offset& o : NEIGHBOURS) {
         const int ni = i + o.di;

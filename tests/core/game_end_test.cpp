@@ -20,13 +20,9 @@ struct LossCase {
 
 // The paints of a loss: each mine, wrong flag and kept flag in sweep order, the blown mine last.
 std::vector<Paint> LossPaints(const LossCase& t) {
-    std::vector<Paint> paints;
-    for (std::size_t i = 0; i < t.cells[0].size(); ++i)
-        for (std::size_t j = 0; j < t.cells.size(); ++j) {
-            const char c = t.cells[j][i];
-            const char* picture = c == '*' ? "imgMine" : c == 'X' ? "imgWrongMine" : c == 'F' ? "imgFlag" : nullptr;
-            if (picture) paints.push_back(testsupport::CellPaint(picture, static_cast<int>(i + 1), static_cast<int>(j + 1)));
-        }
+    std::vector<Paint> paints = testsupport::ColumnByColumn(t.cells, [](char c) -> const char* {
+        return c == '*' ? "imgMine" : c == 'X' ? "imgWrongMine" : c == 'F' ? "imgFlag" : nullptr;
+    });
     paints.push_back(testsupport::CellPaint("imgBlown", t.blown.i, t.blown.j));
     return paints;
 }

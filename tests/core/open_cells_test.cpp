@@ -20,21 +20,19 @@ struct CascadeCase {
     int flagsTaken;             // flags the cascade turned into empty cells
 };
 
-std::string PictureOf(char cell) {
-    if (cell >= '1' && cell <= '8') return "picNumber" + std::string(1, static_cast<char>(cell - 1));
-    if (cell == 'F') return "imgFlag";
-    return "imgNullMine";
-}
-
 // The paints the opening must make: column by column, each column from the top.
 std::vector<Paint> ExpectedPaints(const CascadeCase& t) {
-    std::vector<Paint> paints;
-    for (std::size_t i = 0; i < t.painted[0].size(); ++i)
-        for (std::size_t j = 0; j < t.painted.size(); ++j)
-            if (t.painted[j][i] == 'p')
-                paints.push_back(testsupport::CellPaint(PictureOf(t.cells[j][i]), static_cast<int>(i + 1),
-                                                        static_cast<int>(j + 1)));
-    return paints;
+    FieldText painted = t.cells;  // the final state where painted, '-' elsewhere
+    for (std::size_t j = 0; j < painted.size(); ++j)
+        for (std::size_t i = 0; i < painted[j].size(); ++i)
+            if (t.painted[j][i] != 'p') painted[j][i] = '-';
+    return testsupport::ColumnByColumn(painted, [](char c) -> const char* {
+        static const char* const numbers[] = {"picNumber0", "picNumber1", "picNumber2", "picNumber3",
+                                              "picNumber4", "picNumber5", "picNumber6", "picNumber7"};
+        if (c >= '1' && c <= '8') return numbers[c - '1'];
+        if (c == 'F') return "imgFlag";
+        return c == '-' ? nullptr : "imgNullMine";
+    });
 }
 
 class Cascade : public testsupport::GameTest, public ::testing::WithParamInterface<CascadeCase> {};

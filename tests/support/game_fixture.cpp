@@ -58,6 +58,15 @@ GameTest::~GameTest() {
     m::ResetRecord();
 }
 
+std::vector<Paint> ColumnByColumn(const FieldText& text, const char* (*pictureOf)(char)) {
+    std::vector<Paint> paints;
+    for (std::size_t i = 0; i < text.at(0).size(); ++i)
+        for (std::size_t j = 0; j < text.size(); ++j)
+            if (const char* picture = pictureOf(text[j][i]))
+                paints.push_back(CellPaint(picture, static_cast<int>(i + 1), static_cast<int>(j + 1)));
+    return paints;
+}
+
 std::string DisplayText(const TestPictureBox& display) {
     std::string digits;
     for (int p = 0; p < 3; ++p) {

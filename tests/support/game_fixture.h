@@ -50,6 +50,10 @@ protected:
     MainWindowControls c;
 };
 
+// The paints a sweep over the field makes, column by column, each column from the top:
+// pictureOf(c) names the picture for the cell's character in `text`, nullptr for none.
+std::vector<Paint> ColumnByColumn(const FieldText& text, const char* (*pictureOf)(char));
+
 // The three digits a display shows, from what was painted on it last at each digit's place.
 std::string DisplayText(const TestPictureBox& display);
 
