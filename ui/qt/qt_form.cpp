@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 #include "ui/qt/qt_image.h"
 #include "ui/qt/qt_label.h"
@@ -18,6 +20,14 @@ namespace qtui {
 QFont MenuFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
+    return font;
+}
+
+// The forms' own default font, for labels and text boxes that set none: a small sans serif in
+// which every caption of the dialogs fits its designed label.
+QFont FormFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
     return font;
 }
 
@@ -45,6 +55,7 @@ QtForm::QtForm(QtForm* owner)
       window_(std::make_unique<FormWindow>(owner ? owner->Window() : nullptr)),
       client_(new FormClient(window_.get())) {
     window_->Closing = [this] { OnClosing(); };
+    client_->setFont(FormFont());
     ApplyFlags();
 }
 
@@ -202,7 +213,14 @@ void QtForm::Show() {
     if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !window_->isVisible()) {
         const QRect over = owner_->Window()->frameGeometry();
         const QSize size = window_->frameSize();
-        window_->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+        QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+        // A wider window over a small one near the screen's edge would lose its left part.
+        if (const QScreen* screen = owner_->Window()->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+        }
+        window_->move(at);
     }
     window_->show();
     window_->raise();

@@ -110,5 +110,7 @@ private:
 
 // The font of menu bars and menus: small enough that the level-1 window shows all three titles.
 QFont MenuFont();
+// The font of a form's labels and text boxes when they set none.
+QFont FormFont();
 
 }  // namespace qtui
