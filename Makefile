@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize fuzz soak package
+.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package
 
 all: build
 
@@ -44,12 +44,23 @@ SANITIZE_ENV   := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_a
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	QT_QPA_PLATFORM=offscreen
 
-sanitize: deps
+sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 		"-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" \
 		"-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+sanitize: sanitize-build
 	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Long soaks: on the plain build, where memory must stay flat, and under the sanitizers.
+SOAK_GAMES    ?= 10000
+SOAK_QT_GAMES ?= 1000
+soak: build sanitize-build
+	$(BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES)
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES)
+	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES) memory=unchecked
+	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
 
 # A Debian package of the game, from the build directory.
 package: build

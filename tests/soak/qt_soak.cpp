@@ -2,7 +2,7 @@
 // actions triggered, the window's own timer driven by its timer events, message boxes
 // answered as they open, and the cells read back from the field's persistent image.
 //
-// Usage: vermo_qt_soak [games=N] [seed=S]
+// Usage: vermo_qt_soak [games=N] [seed=S] [memory=unchecked]
 
 #include <stdlib.h>
 
@@ -40,13 +40,13 @@ Qt::MouseButton QtButton(std::int16_t button) {
 // Answers every message box as soon as its own loop runs, and counts them.
 class MessageAnswerer final : public QObject {
 public:
-    int count = 0;
+    int wins = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                ++count;
+                if (box->text() == QStringLiteral("Вы выиграли!")) ++wins;
                 QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
             }
         }
@@ -109,7 +109,7 @@ public:
         }
         return true;
     }
-    int Messages() const override { return answerer_.count; }
+    int WinMessages() const override { return answerer_.wins; }
 
 private:
     forms::frmMine& game_;

@@ -1,10 +1,10 @@
 #include "tests/soak/soak.h"
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/mdlFunctions.h"
@@ -26,11 +27,12 @@ using platform::vbRightButton;
 long ResidentBytes() {
     // Free pages the allocator still holds would hide a leak or fake one: hand them back first.
     malloc_trim(0);
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+    // Anonymous pages only: the program's code and libraries page in as new paths first run.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("RssAnon:")) return std::atol(line.c_str() + 8) * 1024;
+    }
+    return 0;
 }
 
 namespace {
@@ -63,6 +65,9 @@ public:
     Player(Driver& driver, const Options& options) : d_(driver), options_(options), random_(options.seed) {}
 
     Result Play() {
+        // A fixed threshold keeps large blocks out of the heap, where a few small blocks
+        // allocated after them would pin their pages and look like growth.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         Result result;
         for (long g = 0; g < options_.games && failure_.empty(); ++g) {
             PlayOneGame();
@@ -84,7 +89,17 @@ private:
     void StartGame() {
         forms::frmMine& game = d_.Game();
         const int pick = Uniform(0, 99);
-        if (pick < 25) {
+        if (started_ < 2) {
+            // The largest fields, without mines so that one click opens them whole, come first:
+            // the memory measured after the first hundred games then holds the most any game needs.
+            const int side = std::min(1928, options_.largestField);
+            const auto square = static_cast<std::int16_t>(std::sqrt(options_.largestField));
+            if (started_++ == 0) {
+                d_.CustomField(square, square, 0);
+            } else {
+                d_.CustomField(static_cast<std::int16_t>(side), static_cast<std::int16_t>(std::min(16, options_.largestField / side)), 0);
+            }
+        } else if (pick < 25) {
             d_.Command(*game.mnuGameLevel1);
         } else if (pick < 40) {
             d_.Command(*game.mnuGameLevel2);
@@ -99,6 +114,7 @@ private:
         }
         pressed_.clear();
         lostAt_.reset();
+        accepted_.fill(false);
     }
 
     void StartCustomField() {
@@ -166,10 +182,15 @@ private:
         }
     }
 
+    static std::size_t ButtonIndex(std::int16_t button) {
+        return button == vbRightButton ? 1 : button == vbMiddleButton ? 2 : 0;
+    }
+
     void Press(std::int16_t button, float x, float y) {
         const bool playing = m::blnPlaying;
         d_.Press(button, x, y);
-        if (playing && x >= 0 && y >= 0) {
+        accepted_[ButtonIndex(button)] = playing && x >= 0 && y >= 0;
+        if (accepted_[ButtonIndex(button)]) {
             const auto i = static_cast<std::int16_t>(std::min<int>(static_cast<int>(x) / kPixels + 1, m::intWidth));
             const auto j = static_cast<std::int16_t>(std::min<int>(static_cast<int>(y) / kPixels + 1, m::intHeight));
             pressed_.push_back({i, j});
@@ -180,9 +201,12 @@ private:
 
     void Release(std::int16_t button, float x, float y) {
         const bool playing = m::blnPlaying;
-        const int messages = d_.Messages();
+        const int messages = d_.WinMessages();
         const std::int16_t level = m::intLevel;
         const std::int16_t best = level < 4 ? m::arrRecords(level) : 0;
+        const bool accepted = std::exchange(accepted_[ButtonIndex(button)], false);
+        const bool closedBefore = AnyClosed();
+        const std::vector<std::int16_t> before = accepted ? std::vector<std::int16_t>{} : Snapshot();
         d_.Release(button, x, y);
         const bool ended = playing && !m::blnPlaying;
         const bool lost = ended && FaceIsSad();
@@ -190,7 +214,7 @@ private:
             lostAt_ = remembered_;
             ++losses_;
         }
-        const int shown = d_.Messages() - messages;
+        const int shown = d_.WinMessages() - messages;
         if (ended && !lost) {
             ++wins_;
             // A win is greeted on the custom field, and on a preset field when it sets a best time.
@@ -203,7 +227,10 @@ private:
         } else if (level < 4 && m::arrRecords(level) != best) {
             Fail("a best time changed without a win");
         }
-        if (button != vbRightButton && playing && m::blnPlaying && !AnyClosed()) Fail("a won field still in play");
+        // The win is looked for at the start of every release and at the end of an opening one.
+        const bool winDue = accepted && playing && (!closedBefore || (button != vbRightButton && !AnyClosed()));
+        if (winDue && m::blnPlaying) Fail("a won field still in play");
+        if (!accepted && !ended && Snapshot() != before) Fail("a release without its press changed the field");
         Check("release");
     }
 
@@ -302,6 +329,7 @@ private:
     void Check(std::string_view after) {
         ++events_;
         const std::string where = " after a " + std::string(after);
+        if (const std::string fault = d_.Fault(); !fault.empty()) return Fail(fault + where);
         int flags = 0;
         for (std::int16_t i = 1; i <= m::intWidth; ++i) {
             for (std::int16_t j = 1; j <= m::intHeight; ++j) {
@@ -344,6 +372,8 @@ private:
     std::vector<std::pair<std::int16_t, std::int16_t>> pressed_;
     std::pair<std::int16_t, std::int16_t> remembered_{1, 1};
     std::optional<std::pair<std::int16_t, std::int16_t>> lostAt_;
+    std::array<bool, 3> accepted_{};
+    int started_ = 0;
     long events_ = 0;
     long wins_ = 0;
     long losses_ = 0;
@@ -359,23 +389,27 @@ Options ParseArguments(Options options, int argc, char** argv) {
         const std::string_view arg = argv[k];
         if (arg.starts_with("games=")) options.games = std::atol(argv[k] + 6);
         if (arg.starts_with("seed=")) options.seed = static_cast<std::uint32_t>(std::atol(argv[k] + 5));
+        if (arg == "memory=unchecked") options.checkMemory = false;
     }
     return options;
 }
 
+void PrintSummary(const Result& r) {
+    std::printf("%ld games, %ld events, %ld won, %ld lost; resident %.1f MiB after 100 games, %.1f MiB at the end\n",
+                r.games, r.events, r.wins, r.losses, static_cast<double>(r.residentAfterFirstHundred) / 1048576.0,
+                static_cast<double>(r.residentAtEnd) / 1048576.0);
+    if (!r.failure.empty()) std::printf("FAILED: %s\n", r.failure.c_str());
+}
+
+bool MemoryFlat(const Result& r, const Options& options) {
+    return !options.checkMemory || r.residentAtEnd <= r.residentAfterFirstHundred * 11 / 10;
+}
+
 int RunAndReport(Driver& driver, const Options& options) {
     const Result r = Run(driver, options);
-    const double growth = r.residentAfterFirstHundred > 0
-                              ? static_cast<double>(r.residentAtEnd - r.residentAfterFirstHundred) / r.residentAfterFirstHundred
-                              : 0.0;
-    std::printf("%ld games, %ld events, %ld won, %ld lost; resident %.1f MiB after 100 games, %.1f MiB at the end (%+.1f%%)\n",
-                r.games, r.events, r.wins, r.losses, r.residentAfterFirstHundred / 1048576.0, r.residentAtEnd / 1048576.0,
-                growth * 100);
-    if (!r.failure.empty()) {
-        std::printf("FAILED: %s\n", r.failure.c_str());
-        return 1;
-    }
-    if (growth > 0.10) {
+    PrintSummary(r);
+    if (!r.failure.empty()) return 1;
+    if (!MemoryFlat(r, options)) {
         std::printf("FAILED: memory grew by more than 10%%\n");
         return 1;
     }

@@ -29,7 +29,9 @@ public:
     // Whether the cell's corner of picGame shows `picture` as last painted.
     virtual bool CellShows(std::int16_t column, std::int16_t row, const platform::Picture& picture) = 0;
     // How many win messages have been shown so far.
-    virtual int Messages() const = 0;
+    virtual int WinMessages() const = 0;
+    // A fault the driver saw on its own, such as a picture painted off the cells; empty if none.
+    virtual std::string Fault() const { return {}; }
 };
 
 struct Options {
@@ -39,6 +41,8 @@ struct Options {
     int largestField = 32'767;
     // Cells are compared with their pictures after every event when true, else after releases.
     bool everyEventShown = true;
+    // Whether memory must stay flat; off where a sanitizer holds freed memory back on purpose.
+    bool checkMemory = true;
 };
 
 struct Result {
@@ -53,12 +57,16 @@ struct Result {
 
 Result Run(Driver& driver, const Options& options);
 
-// The defaults with games=N and seed=S of the command line applied.
+// The defaults with games=N, seed=S and memory=unchecked of the command line applied.
 Options ParseArguments(Options defaults, int argc, char** argv);
+// One line: games, events, wins, losses, resident sizes; and the failure if there was one.
+void PrintSummary(const Result& result);
+// Within 10% of the size after the first hundred games, or not checked.
+bool MemoryFlat(const Result& result, const Options& options);
 // Runs, prints a summary, and gives the exit status of the soak.
 int RunAndReport(Driver& driver, const Options& options);
 
-// The resident size of this process, in bytes.
+// The resident size of this process's own data (not its code), in bytes.
 long ResidentBytes();
 
 }  // namespace soak

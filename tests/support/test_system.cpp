@@ -128,6 +128,7 @@ void TestPictureBox::SetPicture(const platform::Picture& picture) {
 void TestPictureBox::Cls() {
     log_.push_back({SurfaceOp::Kind::Cls, std::string(), 0, 0});
     image_.clear();
+    compactedSize_ = 0;
 }
 
 double TestPictureBox::UnitsPerPixel() const {
@@ -139,6 +140,25 @@ void TestPictureBox::PaintPicture(const platform::Picture& picture, float x, flo
     if (!picture) return;
     const double unit = UnitsPerPixel();
     image_.push_back({picture.Name(), x, y, picture.WidthPx() * unit, picture.HeightPx() * unit});
+    if (image_.size() >= 2 * compactedSize_ + 1024) Compact();
+}
+
+// A picture painted over by one at least as large at the same corner can never show again;
+// dropping those now and then keeps the memory of a long run flat.
+void TestPictureBox::Compact() {
+    std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> sizesAbove;
+    std::vector<Shown> kept;
+    for (auto shown = image_.rbegin(); shown != image_.rend(); ++shown) {
+        auto& above = sizesAbove[{shown->x, shown->y}];
+        const bool covered = std::any_of(above.begin(), above.end(), [&shown](const auto& size) {
+            return size.first >= shown->w && size.second >= shown->h;
+        });
+        if (covered) continue;
+        above.emplace_back(shown->w, shown->h);
+        kept.push_back(std::move(*shown));
+    }
+    image_.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+    compactedSize_ = image_.size();
 }
 
 std::vector<Paint> TestPictureBox::PaintsFrom(std::size_t from) const {

@@ -144,10 +144,12 @@ private:
         double x, y, w, h;  // in the surface's units
     };
     double UnitsPerPixel() const;
+    void Compact();
 
     platform::Picture picture_;
     std::vector<SurfaceOp> log_;
     std::vector<Shown> image_;  // what the persistent image shows, bottom first
+    std::size_t compactedSize_ = 0;
 };
 
 class TestImage final : public TestGeometry<platform::Image> {
