@@ -8,8 +8,6 @@ namespace {
 
 void ShowWinMessage() { platform::Sys().MsgBox("Вы выиграли!", "Вермо"); }
 
-float CellCorner(int index) { return static_cast<float>(static_cast<std::int16_t>((index - 1) * CELL_PIXELS)); }
-
 }  // namespace
 
 void GameLost(std::int16_t column, std::int16_t row) {

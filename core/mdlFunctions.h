@@ -22,6 +22,10 @@ inline constexpr std::int16_t CELL_WRONG_FLAG = 27;
 // Pixels of a cell on picGame.
 inline constexpr std::int16_t CELL_PIXELS = 17;
 
+// The pixel where column (or row) `index` of the field starts. Formed in 16 bits, which is
+// what bounds a side of the field at 1928 cells.
+inline float CellCorner(int index) { return static_cast<float>(static_cast<std::int16_t>((index - 1) * CELL_PIXELS)); }
+
 // Best times by level, 1-based like the records file.
 class RecordArray {
 public:

@@ -17,8 +17,8 @@ struct Offset {
 // right, right, lower right, below, lower left.
 constexpr Offset NEIGHBOURS[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
 
-// Cells off the field's edge: every neighbour lies inside, one column away is one height away
-// in memory, so the neighbours are read without bounds tests.
+// A cell away from the field's edge has all eight neighbours inside, and a column is one
+// height away in memory, so they are read without bounds tests.
 bool Interior(int i, int j) { return i > 1 && i < intWidth && j > 1 && j < intHeight; }
 
 std::int16_t MineNeighbours(int i, int j) {
@@ -97,9 +97,7 @@ void OpenCells(std::int16_t column, std::int16_t row) {
     for (int i = 1; i <= width; ++i)
         for (int j = 1; j <= height; ++j)
             if (blnOpen(i, j))
-                field.PaintPicture(pictures.For(arrCells(i, j)),
-                                   static_cast<float>(static_cast<std::int16_t>((i - 1) * CELL_PIXELS)),
-                                   static_cast<float>(static_cast<std::int16_t>((j - 1) * CELL_PIXELS)));
+                field.PaintPicture(pictures.For(arrCells(i, j)), CellCorner(i), CellCorner(j));
 
     // A flag the cascade takes away no longer counts against the mines.
     if (flagsTaken > 0) {

@@ -12,8 +12,7 @@ void DrawField() {
     field.Cls();
     for (int i = 1; i <= intWidth; ++i)
         for (int j = 1; j <= intHeight; ++j)
-            field.PaintPicture(closed, static_cast<float>(static_cast<std::int16_t>((i - 1) * CELL_PIXELS)),
-                               static_cast<float>(static_cast<std::int16_t>((j - 1) * CELL_PIXELS)));
+            field.PaintPicture(closed, CellCorner(i), CellCorner(j));
 }
 
 // Each length is read back from its control when used, so the layout follows the size the
