@@ -59,9 +59,10 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 		"-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) -fsanitize=fuzzer-no-link" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
-	@$(SANITIZE_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vermo_records_fuzz
-	@mkdir -p $(FUZZ_BUILD)/corpus
+	@$(SANITIZE_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vermo_records_fuzz vermo_custom_field_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-custom-field
 	$(SANITIZE_ENV) $(FUZZ_BUILD)/tests/fuzz/vermo_records_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=40 $(FUZZ_BUILD)/corpus
+	$(SANITIZE_ENV) $(FUZZ_BUILD)/tests/dialogs/vermo_custom_field_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=64 $(FUZZ_BUILD)/corpus-custom-field
 
 # Long soaks: on the plain build, where memory must stay flat, and under the sanitizers.
 SOAK_GAMES    ?= 10000
