@@ -22,11 +22,13 @@ QRect CopyImage(QImage& dst, const QImage& src, int x, int y) {
     const QRect area = QRect(x, y, src.width(), src.height()).intersected(dst.rect());
     if (area.isEmpty() || src.format() != dst.format()) return {};
     // Rows are copied whole: a field of tens of thousands of cells is painted in one release.
-    const int bytes = area.width() * 4;
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        const uchar* from = src.constScanLine(row - y) + (area.left() - x) * 4;
-        std::memcpy(dst.scanLine(row) + area.left() * 4, from, static_cast<std::size_t>(bytes));
-    }
+    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+    const qsizetype toStride = dst.bytesPerLine();
+    const qsizetype fromStride = src.bytesPerLine();
+    uchar* to = dst.bits() + area.top() * toStride + area.left() * 4;
+    const uchar* from = src.constBits() + (area.top() - y) * fromStride + (area.left() - x) * 4;
+    for (int row = area.top(); row <= area.bottom(); ++row, to += toStride, from += fromStride)
+        std::memcpy(to, from, bytes);
     return area;
 }
 

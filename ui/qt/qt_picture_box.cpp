@@ -32,11 +32,15 @@ SurfaceClient::SurfaceClient(QWidget* parent)
 }
 
 void SurfaceClient::Clear() {
+    FitImage();
     image_.fill(back_);
     MarkChanged(image_.rect());
 }
 
-void SurfaceClient::Paint(const QImage& picture, int x, int y) { MarkChanged(CopyImage(image_, picture, x, y)); }
+void SurfaceClient::Paint(const QImage& picture, int x, int y) {
+    FitImage();
+    MarkChanged(CopyImage(image_, picture, x, y));
+}
 
 void SurfaceClient::MarkChanged(const QRect& area) {
     if (area.isEmpty()) return;
@@ -58,10 +62,11 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     // Whole device pixels per picture pixel: no smoothing, so a scaled picture stays crisp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
+    FitImage();
     painter.drawImage(area, image_, area);
 }
 
-void SurfaceClient::FitImage() {
+void SurfaceClient::FitImage() const {
     if (image_.size() == size()) return;
     QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
     grown.fill(back_);
@@ -87,7 +92,6 @@ void SurfaceFrame::SetBorder(bool sunken) {
 
 void SurfaceFrame::Fit() {
     client_->setGeometry(rect().adjusted(BorderPx(), BorderPx(), -BorderPx(), -BorderPx()));
-    client_->FitImage();
 }
 
 void SurfaceFrame::resizeEvent(QResizeEvent*) { Fit(); }

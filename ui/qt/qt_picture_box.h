@@ -16,12 +16,16 @@ class SurfaceClient final : public QWidget {
 public:
     explicit SurfaceClient(QWidget* parent);
 
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const {
+        FitImage();
+        return image_;
+    }
     void SetBackColor(const QColor& color) { back_ = color; }
     void Clear();
     void Paint(const QImage& picture, int x, int y);
     // The image takes the widget's size, keeping what was painted; new space shows the back colour.
-    void FitImage();
+    // Done when the image is next used, so a surface resized twice in a row allocates once.
+    void FitImage() const;
 
     std::function<void(QMouseEvent*, bool pressed)> Mouse;
 
@@ -33,7 +37,7 @@ protected:
 private:
     void MarkChanged(const QRect& area);
 
-    QImage image_;
+    mutable QImage image_;
     QColor back_;
     QRect changed_;  // painted since the last repaint was asked for
 };
@@ -44,7 +48,7 @@ public:
 
     SurfaceClient& Client() { return *client_; }
     void SetBorder(bool sunken);
-    // Lays the client inside the border and gives its image the client's size.
+    // Lays the client inside the border.
     void Fit();
     int BorderPx() const { return sunken_ ? SunkenBorderPx : 0; }
 

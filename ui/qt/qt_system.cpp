@@ -15,7 +15,7 @@ namespace qtui {
 
 namespace {
 bool ended = false;
-}
+}  // namespace
 
 bool ProgramEnded() { return ended; }
 
@@ -43,7 +43,9 @@ void QtSystem::DefaultEnd() { QCoreApplication::exit(0); }
 
 std::unique_ptr<platform::Form> QtSystem::NewForm(platform::Form* owner) {
     auto form = std::make_unique<QtForm>(static_cast<QtForm*>(owner));
-    form->Window()->setWindowIcon(LoadWindowIcon());
+    // Read once: every window carries the same icon.
+    if (icon_.isNull()) icon_ = LoadWindowIcon();
+    form->Window()->setWindowIcon(icon_);
     return form;
 }
 

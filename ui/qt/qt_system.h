@@ -2,6 +2,7 @@
 // The control layer on Qt Widgets: forms, pictures, message boxes and the end of the program;
 // the clock, the random source and the files come from the native services.
 
+#include <QIcon>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@ public:
 
 private:
     std::function<void()> end_;
+    QIcon icon_;
     std::map<std::string, platform::Picture, std::less<>> pictures_;
 };
 
