@@ -69,6 +69,7 @@ void QtForm::ApplyFlags() {
                             Qt::WindowCloseButtonHint;
     const bool dialog = border_ == platform::FormBorderStyle::FixedDialog || !showInTaskbar_;
     flags |= dialog ? Qt::Dialog : Qt::Window;
+    if (window_->windowFlags() == flags) return;
     const bool shown = window_->isVisible();
     window_->setWindowFlags(flags);
     if (shown) window_->show();
@@ -80,7 +81,9 @@ int QtForm::FramePxY() const { return 2 * FrameBorderPx + CaptionPx + (menuBar_ 
 void QtForm::Relayout() {
     const int clientW = std::max(1, Px(width_) - FramePxX());
     const int clientH = std::max(1, Px(height_) - FramePxY());
-    const int barH = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    // Qt's own menu bar keeps the height it asks for; asked once per change of the menu.
+    if (menuBar_ && barHeight_ < 0) barHeight_ = menuBar_->sizeHint().height();
+    const int barH = menuBar_ ? barHeight_ : 0;
     if (menuBar_) menuBar_->setGeometry(0, 0, clientW, barH);
     client_->setGeometry(0, barH, clientW, clientH);
     window_->setFixedSize(clientW, barH + clientH);
@@ -205,11 +208,13 @@ platform::MenuItem& QtForm::AddMenuItem(platform::MenuItem* parent, const std::s
         action->setShortcut(ToKeySequence(shortcut));
     }
     auto& item = *items_.emplace_back(std::make_unique<QtMenuItem>(action, caption));
-    Relayout();
+    // The window is laid out anew when next sized or shown.
+    if (parent == nullptr) barHeight_ = -1;
     return item;
 }
 
 void QtForm::Show() {
+    if (barHeight_ < 0) Relayout();
     if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !window_->isVisible()) {
         const QRect over = owner_->Window()->frameGeometry();
         const QSize size = window_->frameSize();
@@ -223,7 +228,6 @@ void QtForm::Show() {
         window_->move(at);
     }
     window_->show();
-    window_->raise();
     window_->activateWindow();
 }
 

@@ -94,6 +94,7 @@ private:
     std::unique_ptr<FormWindow> window_;
     FormClient* client_;            // owned by the window
     QMenuBar* menuBar_ = nullptr;   // owned by the window
+    int barHeight_ = -1;            // the menu bar's height, -1 until asked
     QtTextBox* lastTextBox_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
 
