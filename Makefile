@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package
+.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check
 
 all: build
 
@@ -76,3 +76,7 @@ soak: build sanitize-build
 # A Debian package of the game, from the build directory.
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+# Installs the package, validates it, and plays the installed game's ending as a plain user.
+package-check: package
+	@scripts/check-package $(BUILD)
