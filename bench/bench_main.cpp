@@ -1,17 +1,15 @@
-// Runs every benchmark inside one application object, offscreen unless the caller chose a
-// platform: the window benchmarks need it, the others do not mind it.
+// Runs every benchmark, offscreen unless the caller chose a platform. The window benchmarks
+// make their own application objects.
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QtGlobal>
 
 #include "ui/qt/qt_system.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qtui::PrepareApplication();
-    QApplication app(argc, argv);
-    qtui::SetUpApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,6 +23,21 @@ namespace {
 
 namespace m = mdlFunctions;
 
+// An application object; the game's own is set up as the program sets it up. A process holds
+// one at a time, so each start-up measured makes its own.
+class Application {
+public:
+    explicit Application(bool game = true) : app_(argc_, argv_) {
+        if (game) qtui::SetUpApplication();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[12] = "vermo_bench";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_;
+};
+
 // Counts the paint events of one window and its children.
 class PaintWatch final : public QObject {
 public:
@@ -51,6 +66,7 @@ private:
 
 void BM_BareQtWindow(benchmark::State& state) {
     for (auto _ : state) {
+        Application app(false);
         QMainWindow window;
         for (const char* title : {"&Игра", "&Лучшие игроки", "&?"}) window.menuBar()->addAction(title);
         window.setCentralWidget(new QWidget(&window));
@@ -63,9 +79,10 @@ void BM_BareQtWindow(benchmark::State& state) {
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond);
 
 void BM_StartUp(benchmark::State& state) {
-    qtui::QtSystem system([] {});
-    platform::SetSystem(&system);
     for (auto _ : state) {
+        Application app;
+        qtui::QtSystem system([] {});
+        platform::SetSystem(&system);
         m::ResetRecord();
         forms::frmMine window;
         auto& form = static_cast<qtui::QtForm&>(window.Form());
@@ -73,8 +90,8 @@ void BM_StartUp(benchmark::State& state) {
         window.Show();
         watch.WaitForFirstFrame();
         if (!watch.Painted()) state.SkipWithError("no frame painted");
+        platform::SetSystem(nullptr);
     }
-    platform::SetSystem(nullptr);
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
@@ -88,6 +105,7 @@ public:
 };
 
 void BM_ReleaseOpensField(benchmark::State& state) {
+    Application app;
     NoMessages system;
     platform::SetSystem(&system);
     m::ResetRecord();
@@ -114,6 +132,7 @@ void BM_ReleaseOpensField(benchmark::State& state) {
 BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond);
 
 void BM_BarePaint(benchmark::State& state) {
+    Application app;
     qtui::QtSystem system([] {});
     const QImage tile = qtui::ImageOf(system.LoadPicture("imgNullMine"));
     const int side = Side(state);
