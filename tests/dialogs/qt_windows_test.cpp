@@ -235,7 +235,9 @@ TEST_F(MenuWindows, AboutBox) {
 class LargestFields : public MenuWindows, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(LargestFields, StartAndOpenWhole) {
-    const auto [width, height] = GetParam();
+    // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
+    const char* const width = GetParam().first;
+    const char* const height = GetParam().second;
     WithNextModal([&](QWidget& w) {
         const auto boxes = Children<QLineEdit>(w);
         ASSERT_EQ(boxes.size(), 3u);
