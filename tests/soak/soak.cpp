@@ -167,6 +167,13 @@ private:
         return PickCell([](std::int16_t s, bool) { return s <= 0; });
     }
 
+    // Drawn one after the other, so every compiler plays the same games from a seed.
+    std::pair<float, float> RandomPoint(int lowX, int highX, int lowY, int highY) {
+        const int x = Uniform(lowX, highX);
+        const int y = Uniform(lowY, highY);
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+
     static float Inside(std::int16_t cell, int offset) { return static_cast<float>((cell - 1) * kPixels + offset); }
 
     void Click(std::int16_t button, std::pair<std::int16_t, std::int16_t> cell) {
@@ -176,7 +183,8 @@ private:
         if (!failure_.empty()) return;
         // The release point does not matter: the press chose the cell.
         if (Chance(0.1)) {
-            Release(button, static_cast<float>(Uniform(-40, 400)), static_cast<float>(Uniform(-40, 400)));
+            const auto [anyX, anyY] = RandomPoint(-40, 400, -40, 400);
+            Release(button, anyX, anyY);
         } else {
             Release(button, x, y);
         }
@@ -263,13 +271,14 @@ private:
         for (int e = 0; e < budget && failure_.empty(); ++e) {
             const int pick = Uniform(0, 99);
             if (pick < 40) {
-                Click(Chance(0.15) ? vbMiddleButton : vbLeftButton, SafeClosedCell());
+                const std::int16_t button = Chance(0.15) ? vbMiddleButton : vbLeftButton;
+                Click(button, SafeClosedCell());
             } else if (pick < 65) {
                 Click(vbRightButton, aimed ? UnflaggedMine() : AnyClosedCell());
             } else if (pick < 70) {
-                Press(static_cast<std::int16_t>(Chance(0.5) ? vbLeftButton : vbRightButton),
-                      static_cast<float>(Uniform(-30, cells > 2000 ? 600 : 30 * kPixels)),
-                      static_cast<float>(Uniform(-30, 30 * kPixels)));
+                const std::int16_t button = Chance(0.5) ? vbLeftButton : vbRightButton;
+                const auto [x, y] = RandomPoint(-30, cells > 2000 ? 600 : 30 * kPixels, -30, 30 * kPixels);
+                Press(button, x, y);
             } else if (pick < 75) {
                 Release(static_cast<std::int16_t>(Chance(0.5) ? vbLeftButton : vbRightButton), 0, 0);
             } else if (pick < 77 && !aimed) {
