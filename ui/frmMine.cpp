@@ -39,10 +39,6 @@ std::int16_t CellOf(float position, std::int16_t cells) {
     return cell > cells ? cells : static_cast<std::int16_t>(cell);
 }
 
-float CellCorner(std::int16_t cell) {
-    return static_cast<float>(static_cast<std::int16_t>((cell - 1) * m::CELL_PIXELS));
-}
-
 }  // namespace
 
 frmMine::frmMine() : form_(platform::Sys().NewForm(nullptr)) {
@@ -177,7 +173,7 @@ void frmMine::picGame_MouseDown(std::int16_t Button, std::int16_t, float X, floa
     intCellX = CellOf(X, m::intWidth);
     intCellY = CellOf(Y, m::intHeight);
     if (m::arrCells(intCellX, intCellY) > 0) return;
-    c_.picGame->PaintPicture(c_.imgPressed->GetPicture(), CellCorner(intCellX), CellCorner(intCellY));
+    c_.picGame->PaintPicture(c_.imgPressed->GetPicture(), m::CellCorner(intCellX), m::CellCorner(intCellY));
 }
 
 void frmMine::picGame_MouseUp(std::int16_t Button, std::int16_t, float, float) {
@@ -193,8 +189,8 @@ void frmMine::picGame_MouseUp(std::int16_t Button, std::int16_t, float, float) {
     std::int16_t& s = m::arrCells(intCellX, intCellY);
     if (s > 0) return;
 
-    const float x = CellCorner(intCellX);
-    const float y = CellCorner(intCellY);
+    const float x = m::CellCorner(intCellX);
+    const float y = m::CellCorner(intCellY);
     if (Button == platform::vbRightButton) {
         if (s == m::CELL_FLAG) {
             s = m::CELL_CLOSED;
