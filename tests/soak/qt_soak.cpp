@@ -1,4 +1,4 @@
-// The soak on the real Qt window, offscreen: mouse events through Qt to the field, menu
+// The soak on the real Qt window, offscreen: mouse events sent through Qt to the field, menu
 // actions triggered, the window's own timer driven by its timer events, message boxes
 // answered as they open, and the cells read back from the field's persistent image.
 //
@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTest>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <cstring>
@@ -66,11 +66,9 @@ public:
 
     forms::frmMine& Game() override { return game_; }
 
-    void Press(std::int16_t button, float x, float y) override {
-        QTest::mousePress(field_->ClientWidget(), QtButton(button), {}, QPoint(static_cast<int>(x), static_cast<int>(y)));
-    }
+    void Press(std::int16_t button, float x, float y) override { Mouse(QEvent::MouseButtonPress, button, x, y); }
     void Release(std::int16_t button, float x, float y) override {
-        QTest::mouseRelease(field_->ClientWidget(), QtButton(button), {}, QPoint(static_cast<int>(x), static_cast<int>(y)));
+        Mouse(QEvent::MouseButtonRelease, button, x, y);
         QCoreApplication::sendPostedEvents();
     }
     // The second comes as the window's timer event, only while its timer runs.
@@ -112,7 +110,18 @@ public:
     int WinMessages() const override { return answerer_.wins; }
 
 private:
+    // The event Qt delivers for a button, at exactly (x, y): QTest would move (0, 0) to the centre.
+    void Mouse(QEvent::Type type, std::int16_t button, float x, float y) {
+        QWidget* surface = field_->ClientWidget();
+        const Qt::MouseButton qtButton = QtButton(button);
+        held_.setFlag(qtButton, type == QEvent::MouseButtonPress);
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, surface->mapToGlobal(at), qtButton, held_, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    }
+
     forms::frmMine& game_;
+    Qt::MouseButtons held_;
     qtui::QtPictureBox* field_ = nullptr;
     QTimer* timer_ = nullptr;
     MessageAnswerer answerer_;

@@ -72,9 +72,9 @@ public:
         for (long g = 0; g < options_.games && failure_.empty(); ++g) {
             PlayOneGame();
             ++result.games;
-            if (result.games == std::min<long>(100, options_.games)) result.residentAfterFirstHundred = ResidentBytes();
+            if (result.games == std::min<long>(100, options_.games)) result.residentAfterFirstHundred = ResidentAtRest();
         }
-        result.residentAtEnd = ResidentBytes();
+        result.residentAtEnd = ResidentAtRest();
         result.events = events_;
         result.wins = wins_;
         result.losses = losses_;
@@ -83,6 +83,12 @@ public:
     }
 
 private:
+    // Measured on the same field each time, so that the field in play does not count as growth.
+    long ResidentAtRest() {
+        d_.Command(*d_.Game().mnuGameLevel1);
+        return ResidentBytes();
+    }
+
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
