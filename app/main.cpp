@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "ui/frmMine.h"
-#include "ui/platform/system.h"
-#include "ui/qt/qt_system.h"
-#include "ui/qt/signal_bridge.h"
+#include "platform/system.h"
+#include "backends/qt/qt_system.h"
+#include "backends/qt/signal_bridge.h"
 
 int main(int argc, char* argv[]) {
     qtui::PrepareApplication();

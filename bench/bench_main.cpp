@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-#include "ui/qt/qt_system.h"
+#include "backends/qt/qt_system.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,11 +13,11 @@
 
 #include "core/mdlFunctions.h"
 #include "ui/frmMine.h"
-#include "ui/platform/system.h"
-#include "ui/qt/qt_form.h"
-#include "ui/qt/qt_picture.h"
-#include "ui/qt/qt_picture_box.h"
-#include "ui/qt/qt_system.h"
+#include "platform/system.h"
+#include "backends/qt/qt_form.h"
+#include "backends/qt/qt_picture.h"
+#include "backends/qt/qt_picture_box.h"
+#include "backends/qt/qt_system.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/levels.h"
 #include "core/mdlFunctions.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace mdlFunctions {
 

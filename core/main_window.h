@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ui/platform/controls.h"
+#include "platform/controls.h"
 
 struct MainWindowControls {
     platform::Form* form = nullptr;

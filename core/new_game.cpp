@@ -3,7 +3,7 @@
 
 #include "core/levels.h"
 #include "core/mdlFunctions.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace mdlFunctions {
 

@@ -3,7 +3,7 @@
 #include "core/mdlFunctions.h"
 #include "dialogs/custom_field.h"
 #include "ui/dialog_controls.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace forms {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/platform/controls.h"
+#include "platform/controls.h"
 
 namespace forms {
 

@@ -4,7 +4,7 @@
 
 #include "core/mdlFunctions.h"
 #include "ui/dialog_controls.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace forms {
 

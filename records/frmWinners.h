@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/platform/controls.h"
+#include "platform/controls.h"
 
 namespace forms {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/mdlFunctions.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace mdlFunctions {
 

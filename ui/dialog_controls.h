@@ -2,7 +2,7 @@
 // What the best players window and the custom level dialog share: their Arial italic, and the
 // label each uses in place of an OK button.
 
-#include "ui/platform/controls.h"
+#include "platform/controls.h"
 
 namespace forms {
 

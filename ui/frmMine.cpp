@@ -8,7 +8,7 @@
 #include "core/mdlFunctions.h"
 #include "dialogs/frmNewLevel.h"
 #include "records/frmWinners.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace forms {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/main_window.h"
-#include "ui/platform/controls.h"
+#include "platform/controls.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/main_window.h"
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace {
 

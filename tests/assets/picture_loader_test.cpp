@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "assets/picture_loader.h"
+#include "backends/qt/picture_loader.h"
 #include "tests/assets/bitmap_decoder.h"
 
 namespace assets_test {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ui/platform/random_source.h"
+#include "platform/random_source.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <memory>
 
 #include "core/mdlFunctions.h"
-#include "tests/qt/qt_fixture.h"
+#include "tests/backends/qt/qt_fixture.h"
 #include "ui/frmMine.h"
-#include "ui/qt/qt_form.h"
-#include "ui/qt/qt_label.h"
-#include "ui/qt/qt_menu_item.h"
-#include "ui/qt/qt_picture.h"
-#include "ui/qt/qt_picture_box.h"
+#include "backends/qt/qt_form.h"
+#include "backends/qt/qt_label.h"
+#include "backends/qt/qt_menu_item.h"
+#include "backends/qt/qt_picture.h"
+#include "backends/qt/qt_picture_box.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/mdlFunctions.h"
 #include "tests/soak/scripted_qt_system.h"
 #include "ui/frmMine.h"
-#include "ui/qt/signal_bridge.h"
+#include "backends/qt/signal_bridge.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-#include "ui/qt/signal_bridge.h"
+#include "backends/qt/signal_bridge.h"
 
 namespace {
 

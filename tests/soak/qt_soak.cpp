@@ -20,10 +20,10 @@
 #include "tests/soak/scripted_qt_system.h"
 #include "tests/soak/soak.h"
 #include "ui/frmMine.h"
-#include "ui/qt/qt_menu_item.h"
-#include "ui/qt/qt_picture.h"
-#include "ui/qt/qt_picture_box.h"
-#include "ui/qt/qt_timer.h"
+#include "backends/qt/qt_menu_item.h"
+#include "backends/qt/qt_picture.h"
+#include "backends/qt/qt_picture_box.h"
+#include "backends/qt/qt_timer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "ui/qt/qt_system.h"
+#include "backends/qt/qt_system.h"
 
 namespace soak {
 

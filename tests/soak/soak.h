@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/frmMine.h"
-#include "ui/platform/picture.h"
+#include "platform/picture.h"
 
 namespace soak {
 

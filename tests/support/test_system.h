@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/platform/system.h"
+#include "platform/system.h"
 
 namespace testsupport {
 

@@ -1,0 +1,117 @@
+#pragma once
+// A form: a fixed-size top-level window with an optional menu bar and a client area below it.
+// Width and Height are the outer size of the classic window; the client area is what is left
+// after the fixed frame metrics, whatever height Qt gives its own menu bar.
+
+#include <QEventLoop>
+#include <QImage>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace qtui {
+
+class QtMenuItem;
+class QtTextBox;
+
+class FormWindow final : public QWidget {
+public:
+    explicit FormWindow(QWidget* owner);
+    std::function<void()> Closing;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class FormClient final : public QWidget {
+public:
+    explicit FormClient(QWidget* parent);
+    QColor back;
+    QImage background;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class QtForm final : public platform::Form {
+public:
+    explicit QtForm(QtForm* owner);
+    ~QtForm() override;
+
+    double Left() const override;
+    double Top() const override;
+    double Width() const override { return width_; }
+    double Height() const override { return height_; }
+    void SetLeft(double twips) override;
+    void SetTop(double twips) override;
+    void SetWidth(double twips) override;
+    void SetHeight(double twips) override;
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override { return caption_; }
+    void SetBorderStyle(platform::FormBorderStyle style) override;
+    void SetStartUpPosition(platform::StartUpPosition position) override { position_ = position; }
+    void SetShowInTaskbar(bool show) override;
+    void SetBackColor(platform::Color color) override;
+    void SetPicture(const platform::Picture& background) override;
+    void SetClientSize(double widthTwips, double heightTwips) override;
+
+    platform::PictureBox& AddPictureBox(platform::PictureBox* container) override;
+    platform::Image& AddImage(platform::PictureBox* container) override;
+    platform::Label& AddLabel() override;
+    platform::TextBox& AddTextBox() override;
+    platform::Timer& AddTimer() override;
+    platform::MenuItem& AddMenuItem(platform::MenuItem* parent, const std::string& caption,
+                                    platform::Shortcut shortcut) override;
+
+    void Show() override;
+    void ShowModal() override;
+    void Unload() override;
+
+    FormWindow* Window() { return window_.get(); }
+    QWidget* Client() { return client_; }
+    QMenuBar* MenuBar() { return menuBar_; }
+
+private:
+    QWidget* ContainerOf(platform::PictureBox* container);
+    void Relayout();
+    void OnClosing();
+    void ApplyFlags();
+    int FramePxX() const;
+    int FramePxY() const;
+
+    QtForm* owner_;
+    // Controls and menu items first: the window, destroyed before them, takes its widgets along.
+    std::vector<std::unique_ptr<platform::Control>> controls_;
+    std::vector<std::unique_ptr<platform::Timer>> timers_;
+    std::vector<std::unique_ptr<QtMenuItem>> items_;
+    std::unique_ptr<FormWindow> window_;
+    FormClient* client_;            // owned by the window
+    QMenuBar* menuBar_ = nullptr;   // owned by the window
+    int barHeight_ = -1;            // the menu bar's height, -1 until asked
+    QtTextBox* lastTextBox_ = nullptr;
+    QEventLoop* modalLoop_ = nullptr;
+
+    std::string caption_;
+    platform::FormBorderStyle border_ = platform::FormBorderStyle::FixedSingle;
+    platform::StartUpPosition position_ = platform::StartUpPosition::WindowsDefault;
+    bool showInTaskbar_ = true;
+    double width_ = 0;
+    double height_ = 0;
+    double left_ = 0;
+    double top_ = 0;
+    bool placed_ = false;  // Left or Top set by the game
+};
+
+// The font of menu bars and menus: small enough that the level-1 window shows all three titles.
+QFont MenuFont();
+// The font of a form's labels and text boxes when they set none.
+QFont FormFont();
+
+}  // namespace qtui

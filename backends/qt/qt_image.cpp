@@ -1,0 +1,36 @@
+#include "backends/qt/qt_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "backends/qt/qt_picture.h"
+
+namespace qtui {
+
+void ImageWidget::SetImage(const QImage& image) {
+    image_ = image;
+    update();
+}
+
+void ImageWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPoint(0, 0), image_);
+}
+
+void ImageWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (IsClick(*this, *event) && Clicked) Clicked();
+}
+
+QtImage::QtImage(QWidget* container) : widget_(new ImageWidget(container)) {
+    widget_->Clicked = [this] { Fire(Click); };
+    SetVisible(true);
+}
+
+void QtImage::SetPicture(const platform::Picture& picture) {
+    picture_ = picture;
+    widget_->SetImage(ImageOf(picture));
+    SizeTo(picture.WidthPx(), picture.HeightPx());
+}
+
+}  // namespace qtui

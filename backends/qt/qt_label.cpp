@@ -1,0 +1,91 @@
+#include "backends/qt/qt_label.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qtui {
+
+QFont ToQFont(const platform::Font& font, const QFont& base) {
+    QFont f = base;
+    if (!font.family.empty()) f.setFamilies({QString::fromStdString(font.family)});
+    if (font.pointSize > 0) f.setPointSizeF(font.pointSize);
+    f.setItalic(font.italic);
+    f.setBold(font.bold);
+    return f;
+}
+
+LabelWidget::LabelWidget(QWidget* parent) : QWidget(parent), back(ToQColor(platform::DefaultBackColor)) {}
+
+QSize LabelWidget::TextSize() const {
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic | Qt::TextSingleLine, caption);
+    const int b = border ? 2 : 0;
+    return {text.width() + b, text.height() + b};
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!transparent) p.fillRect(rect(), back);
+    const int b = border ? 1 : 0;
+    p.setPen(fore);
+    const int align = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
+    p.drawText(rect().adjusted(b, b, -b, -b), align | Qt::TextShowMnemonic | Qt::TextSingleLine, caption);
+    if (border) {
+        p.setPen(fore);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (IsClick(*this, *event) && Clicked) Clicked();
+}
+
+QtLabel::QtLabel(QWidget* container) : widget_(new LabelWidget(container)) {
+    widget_->Clicked = [this] { Fire(Click); };
+    SetVisible(true);
+}
+
+void QtLabel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    widget_->caption = QString::fromStdString(caption);
+    Fit();
+}
+
+void QtLabel::SetForeColor(platform::Color color) {
+    widget_->fore = ToQColor(color);
+    widget_->update();
+}
+
+void QtLabel::SetFont(const platform::Font& font) {
+    widget_->setFont(ToQFont(font, widget_->font()));
+    Fit();
+}
+
+void QtLabel::SetAlignment(platform::Alignment alignment) {
+    widget_->centred = alignment == platform::Alignment::Center;
+    widget_->update();
+}
+
+void QtLabel::SetBorderStyle(platform::BorderStyle style) {
+    widget_->border = style == platform::BorderStyle::FixedSingle;
+    Fit();
+}
+
+void QtLabel::SetTransparent(bool transparent) {
+    widget_->transparent = transparent;
+    widget_->update();
+}
+
+void QtLabel::SetAutoSize(bool on) {
+    autoSize_ = on;
+    Fit();
+}
+
+void QtLabel::Fit() {
+    if (autoSize_) {
+        const QSize size = widget_->TextSize();
+        SizeTo(size.width(), size.height());
+    }
+    widget_->update();
+}
+
+}  // namespace qtui

@@ -1,0 +1,176 @@
+#include "backends/qt/qt_picture_box.h"
+
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "backends/qt/qt_picture.h"
+
+namespace qtui {
+
+std::int16_t ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return platform::vbLeftButton;
+        case Qt::RightButton: return platform::vbRightButton;
+        case Qt::MiddleButton: return platform::vbMiddleButton;
+        default: return 0;
+    }
+}
+
+std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+    std::int16_t code = 0;
+    if (modifiers & Qt::ShiftModifier) code |= 1;
+    if (modifiers & Qt::ControlModifier) code |= 2;
+    if (modifiers & Qt::AltModifier) code |= 4;
+    return code;
+}
+
+SurfaceClient::SurfaceClient(QWidget* parent)
+    : QWidget(parent), back_(ToQColor(platform::DefaultBackColor)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SurfaceClient::Clear() {
+    FitImage();
+    image_.fill(back_);
+    MarkChanged(image_.rect());
+}
+
+void SurfaceClient::Paint(const QImage& picture, int x, int y) {
+    FitImage();
+    MarkChanged(CopyImage(image_, picture, x, y));
+}
+
+void SurfaceClient::MarkChanged(const QRect& area) {
+    if (area.isEmpty()) return;
+    // One repaint for all the cells a move changes, asked for once the handler has returned.
+    const bool first = changed_.isEmpty();
+    changed_ = changed_.united(area);
+    if (first) {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                update(changed_);
+                changed_ = QRect();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void SurfaceClient::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // Whole device pixels per picture pixel: no smoothing, so a scaled picture stays crisp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect area = event->rect();
+    FitImage();
+    painter.drawImage(area, image_, area);
+}
+
+void SurfaceClient::FitImage() const {
+    if (image_.size() == size()) return;
+    QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
+    grown.fill(back_);
+    if (!image_.isNull()) CopyImage(grown, image_, 0, 0);
+    image_ = std::move(grown);
+}
+
+void SurfaceClient::mousePressEvent(QMouseEvent* event) {
+    if (Mouse) Mouse(event, true);
+}
+
+void SurfaceClient::mouseReleaseEvent(QMouseEvent* event) {
+    if (Mouse) Mouse(event, false);
+}
+
+SurfaceFrame::SurfaceFrame(QWidget* parent) : QWidget(parent), client_(new SurfaceClient(this)) {}
+
+void SurfaceFrame::SetBorder(bool sunken) {
+    sunken_ = sunken;
+    Fit();
+    update();
+}
+
+void SurfaceFrame::Fit() {
+    client_->setGeometry(rect().adjusted(BorderPx(), BorderPx(), -BorderPx(), -BorderPx()));
+}
+
+void SurfaceFrame::resizeEvent(QResizeEvent*) { Fit(); }
+
+void SurfaceFrame::paintEvent(QPaintEvent*) {
+    if (!sunken_) return;
+    // The classic sunken edge: shadow and dark shadow above and left, highlight and light below
+    // and right.
+    QPainter p(this);
+    const int r = width() - 1;
+    const int b = height() - 1;
+    p.setPen(QColor(0xAC, 0xA8, 0x99));
+    p.drawLine(0, 0, r - 1, 0);
+    p.drawLine(0, 0, 0, b - 1);
+    p.setPen(QColor(0x71, 0x6F, 0x64));
+    p.drawLine(1, 1, r - 2, 1);
+    p.drawLine(1, 1, 1, b - 2);
+    p.setPen(QColor(0xFF, 0xFF, 0xFF));
+    p.drawLine(0, b, r, b);
+    p.drawLine(r, 0, r, b);
+    p.setPen(QColor(0xF1, 0xEF, 0xE2));
+    p.drawLine(1, b - 1, r - 1, b - 1);
+    p.drawLine(r - 1, 1, r - 1, b - 1);
+}
+
+QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(container)) {
+    frame_->Client().Mouse = [this](QMouseEvent* event, bool pressed) { OnMouse(event, pressed); };
+    SetVisible(true);
+}
+
+void QtPictureBox::SetBorderStyle(platform::BorderStyle style) {
+    frame_->SetBorder(style == platform::BorderStyle::FixedSingle);
+    FitPicture();
+}
+
+void QtPictureBox::SetBackColor(platform::Color color) { frame_->Client().SetBackColor(ToQColor(color)); }
+
+void QtPictureBox::SetAutoSize(bool on) {
+    autoSize_ = on;
+    FitPicture();
+}
+
+void QtPictureBox::SetPicture(const platform::Picture& picture) {
+    picture_ = picture;
+    FitPicture();
+    frame_->Client().Paint(ImageOf(picture_), 0, 0);
+}
+
+void QtPictureBox::FitPicture() {
+    if (!autoSize_ || !picture_) return;
+    const int border = 2 * frame_->BorderPx();
+    SizeTo(picture_.WidthPx() + border, picture_.HeightPx() + border);
+}
+
+void QtPictureBox::Cls() {
+    frame_->Client().Clear();
+    // The surface's own picture is its background and survives a clear.
+    if (picture_) frame_->Client().Paint(ImageOf(picture_), 0, 0);
+}
+
+int QtPictureBox::ToPixels(float v) const {
+    return static_cast<int>(std::lround(scale_ == platform::ScaleMode::Pixels ? v : v / platform::TwipsPerPixel));
+}
+
+float QtPictureBox::FromPixels(double px) const {
+    return static_cast<float>(scale_ == platform::ScaleMode::Pixels ? px : platform::PixelsToTwips(px));
+}
+
+void QtPictureBox::PaintPicture(const platform::Picture& picture, float x, float y) {
+    frame_->Client().Paint(ImageOf(picture), ToPixels(x), ToPixels(y));
+}
+
+void QtPictureBox::OnMouse(QMouseEvent* event, bool pressed) {
+    const std::int16_t button = ButtonCode(event->button());
+    if (button == 0 || ProgramEnded()) return;
+    const auto& handler = pressed ? MouseDown : MouseUp;
+    if (!handler) return;
+    const QPointF at = event->position();
+    handler(button, ShiftCode(event->modifiers()), FromPixels(at.x()), FromPixels(at.y()));
+}
+
+}  // namespace qtui

@@ -1,0 +1,105 @@
+#pragma once
+// A picture surface: a frame that draws the sunken border, and inside it a client widget over
+// a persistent QImage the size of the inside. Painting goes into the image at once; the paint
+// event only copies the image out.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/controls.h"
+#include "backends/qt/qt_control.h"
+
+namespace qtui {
+
+class SurfaceClient final : public QWidget {
+public:
+    explicit SurfaceClient(QWidget* parent);
+
+    const QImage& Image() const {
+        FitImage();
+        return image_;
+    }
+    void SetBackColor(const QColor& color) { back_ = color; }
+    void Clear();
+    void Paint(const QImage& picture, int x, int y);
+    // The image takes the widget's size, keeping what was painted; new space shows the back colour.
+    // Done when the image is next used, so a surface resized twice in a row allocates once.
+    void FitImage() const;
+
+    std::function<void(QMouseEvent*, bool pressed)> Mouse;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void MarkChanged(const QRect& area);
+
+    mutable QImage image_;
+    QColor back_;
+    QRect changed_;  // painted since the last repaint was asked for
+};
+
+class SurfaceFrame final : public QWidget {
+public:
+    explicit SurfaceFrame(QWidget* parent);
+
+    SurfaceClient& Client() { return *client_; }
+    void SetBorder(bool sunken);
+    // Lays the client inside the border.
+    void Fit();
+    int BorderPx() const { return sunken_ ? SunkenBorderPx : 0; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    SurfaceClient* client_;  // owned by this frame
+    bool sunken_ = true;
+};
+
+class QtPictureBox final : public QtControl<platform::PictureBox> {
+public:
+    explicit QtPictureBox(QWidget* container);
+
+    void SetBorderStyle(platform::BorderStyle style) override;
+    void SetBackColor(platform::Color color) override;
+    void SetScaleMode(platform::ScaleMode mode) override { scale_ = mode; }
+    void SetAutoRedraw(bool) override {}  // every surface keeps its image
+    void SetAutoSize(bool on) override;
+
+    platform::Picture GetPicture() const override { return picture_; }
+    void SetPicture(const platform::Picture& picture) override;
+
+    void Cls() override;
+    void PaintPicture(const platform::Picture& picture, float x, float y) override;
+
+    // The client widget: the container of the controls placed on this surface.
+    QWidget* ClientWidget() { return &frame_->Client(); }
+    SurfaceFrame* Frame() { return frame_.data(); }
+
+protected:
+    QWidget& widget() override { return *frame_; }
+    void Placed() override { frame_->Fit(); }
+
+private:
+    int ToPixels(float v) const;
+    float FromPixels(double px) const;
+    void OnMouse(QMouseEvent* event, bool pressed);
+    void FitPicture();
+
+    QPointer<SurfaceFrame> frame_;
+    platform::Picture picture_;
+    platform::ScaleMode scale_ = platform::ScaleMode::Twips;
+    bool autoSize_ = false;
+};
+
+// The game's button code for a Qt button; 0 for a button the game does not know.
+std::int16_t ButtonCode(Qt::MouseButton button);
+// The game's shift state: 1 Shift, 2 Ctrl, 4 Alt.
+std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers);
+
+}  // namespace qtui

@@ -1,0 +1,71 @@
+#include "backends/qt/qt_system.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPalette>
+
+#include "backends/qt/picture_loader.h"
+#include "backends/qt/qt_form.h"
+#include "backends/qt/qt_picture.h"
+#include "backends/qt/qt_style.h"
+#include "backends/qt/qt_units.h"
+
+namespace qtui {
+
+namespace {
+bool ended = false;
+}  // namespace
+
+bool ProgramEnded() { return ended; }
+
+void PrepareApplication() {
+    // Pictures are bitmaps: at 1.5 the window is drawn at 2, every picture pixel a 2 x 2 block,
+    // rather than at a scale that would have to blur or unevenly double their pixels.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void SetUpApplication() {
+    // One style everywhere, so the windows look the same on every desktop.
+    QApplication::setStyle(new GameStyle);  // the application takes it over
+    // The button face of the desktop the windows were drawn on, behind menus and dialogs too.
+    QPalette palette = QApplication::palette();
+    const QColor face = ToQColor(platform::DefaultBackColor);
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
+    QApplication::setPalette(palette);
+    QApplication::setWindowIcon(LoadWindowIcon());
+}
+
+QtSystem::QtSystem(std::function<void()> end) : end_(std::move(end)) { ended = false; }
+
+void QtSystem::DefaultEnd() { QCoreApplication::exit(0); }
+
+std::unique_ptr<platform::Form> QtSystem::NewForm(platform::Form* owner) {
+    auto form = std::make_unique<QtForm>(static_cast<QtForm*>(owner));
+    // Read once: every window carries the same icon.
+    if (icon_.isNull()) icon_ = LoadWindowIcon();
+    form->Window()->setWindowIcon(icon_);
+    return form;
+}
+
+platform::Picture QtSystem::LoadPicture(std::string_view holder) {
+    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
+    const QImage image = holder == "frmNewLevel" ? LoadDialogBackground() : LoadHolderPicture(holder);
+    platform::Picture picture = image.isNull() ? platform::Picture() : MakePicture(std::string(holder), image);
+    pictures_.emplace(std::string(holder), picture);
+    return picture;
+}
+
+void QtSystem::MsgBox(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void QtSystem::End() {
+    ended = true;
+    if (end_) end_();
+}
+
+}  // namespace qtui

@@ -1,0 +1,41 @@
+#pragma once
+// The control layer on Qt Widgets: forms, pictures, message boxes and the end of the program;
+// the clock, the random source and the files come from the native services.
+
+#include <QIcon>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "backends/qt/posix_system.h"
+
+namespace qtui {
+
+class QtSystem : public platform::PosixSystem {
+public:
+    // end: how the program stops; by default every event loop is left for good.
+    explicit QtSystem(std::function<void()> end = DefaultEnd);
+
+    std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override;
+    // A holder's picture; "frmNewLevel" is the custom field dialog's background.
+    platform::Picture LoadPicture(std::string_view holder) override;
+    void MsgBox(const std::string& text, const std::string& title) override;
+    // Leaves every event loop; no handler of the game runs after this.
+    void End() override;
+
+    static void DefaultEnd();
+
+private:
+    std::function<void()> end_;
+    QIcon icon_;
+    std::map<std::string, platform::Picture, std::less<>> pictures_;
+};
+
+// Settings that must be made before the application object exists: whole-number scaling of
+// the window on screens with a fractional scale.
+void PrepareApplication();
+
+// Settings made once the application object exists: style, icon and fonts.
+void SetUpApplication();
+
+}  // namespace qtui

@@ -1,0 +1,73 @@
+#pragma once
+// The process-wide services: forms and pictures, message boxes, the end of the program, the
+// clock and the random source, random-access record files and the program's directories.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/controls.h"
+#include "platform/picture.h"
+
+namespace platform {
+
+// A file of fixed-length records, open for random access. Record n (from 1) lies at byte
+// (n - 1) * length. Bytes past the end read as 0.
+class RecordFile {
+public:
+    virtual ~RecordFile() = default;
+    // Fills `out` with record n and returns how many of its bytes lay inside the file.
+    virtual std::size_t Get(int n, std::span<std::uint8_t> out) = 0;
+    // Writes record n; false when the write failed.
+    virtual bool Put(int n, std::span<const std::uint8_t> in) = 0;
+};
+
+enum class OpenMode {
+    ReadWrite,  // creates the file, empty, when missing; never shortens it
+    ReadOnly,   // fails when missing
+};
+
+class System {
+public:
+    virtual ~System() = default;
+
+    // Forms. owner: the window a new form belongs to (centred over it, no taskbar entry).
+    virtual std::unique_ptr<Form> NewForm(Form* owner) = 0;
+    // The picture of a hidden holder, by the holder's name ("picNull", "imgText7", ...).
+    virtual Picture LoadPicture(std::string_view holder) = 0;
+    // Modal message box with the information icon and one OK button.
+    virtual void MsgBox(const std::string& text, const std::string& title) = 0;
+    // Ends the program at once: no further event runs.
+    virtual void End() = 0;
+
+    // Seconds since midnight.
+    virtual double TimeOfDay() = 0;
+    // Mixes the time of day into the random state.
+    virtual void Randomize() = 0;
+    // Uniform in [0, 1).
+    virtual double Rnd() = 0;
+
+    // nullptr when the file cannot be opened so.
+    virtual std::unique_ptr<RecordFile> OpenRecordFile(const std::string& path,
+                                                       std::size_t recordLength, OpenMode mode) = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    // Creates the directory and its parents; true when it exists afterwards.
+    virtual bool MakeDirectories(const std::string& path) = 0;
+
+    // The program's directory, without a trailing separator.
+    virtual std::string AppPath() = 0;
+    // The per-user data directory of the game ($XDG_DATA_HOME/vermo), without a trailing separator.
+    virtual std::string UserDataPath() = 0;
+
+    static constexpr int AppMajor = 1;
+    static constexpr int AppMinor = 0;
+};
+
+// The backend installs itself once at start; the game reaches the services through Sys().
+System& Sys();
+void SetSystem(System* system);
+
+}  // namespace platform
