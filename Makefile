@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check
+.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check windows windows-configure windows-test
 
 all: build
 
@@ -79,3 +79,16 @@ package: build
 # Installs the package, validates it, and plays the installed game's ending as a plain user.
 package-check: package
 	@scripts/check-package $(BUILD)
+
+# vermo.exe for 64-bit Windows, cross-built with mingw-w64, and its tests under Wine.
+WINDOWS_BUILD ?= build-windows
+windows-configure:
+	@scripts/install-deps windows
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DVERMO_BENCHMARKS=OFF >/dev/null
+
+windows: windows-configure
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	@scripts/wine-test $(WINDOWS_BUILD) $(JOBS)

@@ -26,7 +26,9 @@ using platform::vbRightButton;
 
 long ResidentBytes() {
     // Free pages the allocator still holds would hide a leak or fake one: hand them back first.
+#if defined(__GLIBC__)
     malloc_trim(0);
+#endif
     // Anonymous pages only: the program's code and libraries page in as new paths first run.
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -67,7 +69,9 @@ public:
     Result Play() {
         // A fixed threshold keeps large blocks out of the heap, where a few small blocks
         // allocated after them would pin their pages and look like growth.
+#if defined(__GLIBC__)
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
         Result result;
         for (long g = 0; g < options_.games && failure_.empty(); ++g) {
             PlayOneGame();

@@ -1,0 +1,396 @@
+#include "backends/win32/win32_form.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/win32/win32_image.h"
+#include "backends/win32/win32_label.h"
+#include "backends/win32/win32_menu_item.h"
+#include "backends/win32/win32_picture_box.h"
+#include "backends/win32/win32_text_box.h"
+#include "backends/win32/win32_timer.h"
+#include "backends/win32/win32_window.h"
+
+namespace win32ui {
+
+namespace {
+
+// Menu commands start above IDOK and IDCANCEL, which Enter and Escape send to a form.
+constexpr UINT kFirstCommand = 100;
+
+using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+SIZE Adjusted(DWORD style, bool menu, DWORD exStyle, UINT dpi) {
+    RECT r{0, 0, 0, 0};
+    // Windows 10 knows the frame at any DPI; older systems only at their own.
+    static const auto forDpi = reinterpret_cast<AdjustForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (dpi != 0 && forDpi != nullptr)
+        forDpi(&r, style, menu, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&r, style, menu, exStyle);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+Win32Form::Win32Form(Win32Form* owner)
+    : owner_(owner),
+      font_(MakeFont({}, FormFont())),
+      back_(PixelOf(platform::DefaultBackColor)),
+      hwnd_(CreateWindowOf(this, ExStyle(), Style(), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           owner ? owner->Hwnd() : nullptr)) {}
+
+Win32Form::~Win32Form() {
+    Unloaded = nullptr;
+    // Children before their containers, and all of them before the window.
+    labels_.clear();
+    while (!controls_.empty()) controls_.pop_back();
+    timers_.clear();
+}
+
+DWORD Win32Form::Style() const {
+    // A fixed frame with a caption and a close box only: no minimise, no maximise, no sizing.
+    return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+}
+
+DWORD Win32Form::ExStyle() const {
+    DWORD ex = 0;
+    if (border_ == platform::FormBorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+    // An owned window has no taskbar entry of its own; a main window asks for one.
+    if (owner_ == nullptr && showInTaskbar_) ex |= WS_EX_APPWINDOW;
+    return ex;
+}
+
+void Win32Form::ApplyStyle() {
+    if (!hwnd_) return;
+    SetWindowLongPtrW(hwnd_.get(), GWL_STYLE, static_cast<LONG_PTR>(Style() | (Visible() ? WS_VISIBLE : 0)));
+    SetWindowLongPtrW(hwnd_.get(), GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyle()));
+    SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    Relayout();
+}
+
+SIZE Win32Form::FrameDevicePx() const { return Adjusted(Style(), bar_ != nullptr, ExStyle(), 0); }
+
+SIZE Win32Form::FramePx() const {
+    if (Scale() == 1) return FrameDevicePx();
+    const SIZE at96 = Adjusted(Style(), bar_ != nullptr, ExStyle(), 96);
+    return at96;
+}
+
+SIZE Win32Form::ClientPx() const {
+    RECT r{};
+    GetClientRect(hwnd_.get(), &r);
+    return {r.right, r.bottom};
+}
+
+void Win32Form::Relayout() {
+    if (!hwnd_) return;
+    laidOut_ = true;
+    const SIZE frame = FramePx();
+    const SIZE device = FrameDevicePx();
+    const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(width_)) - frame.cx) * Scale();
+    const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(height_)) - frame.cy) * Scale();
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx, clientH + device.cy, flags);
+    // A narrow window wraps its menu bar onto more rows: the window grows by what they take.
+    const SIZE got = ClientPx();
+    if (got.cy != clientH || got.cx != clientW)
+        SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx + (clientW - got.cx),
+                     clientH + device.cy + (clientH - got.cy), flags);
+}
+
+double Win32Form::Left() const {
+    if (placed_) return left_;
+    RECT r{};
+    GetWindowRect(hwnd_.get(), &r);
+    return platform::PixelsToTwips(static_cast<double>(r.left) / Scale());
+}
+
+double Win32Form::Top() const {
+    if (placed_) return top_;
+    RECT r{};
+    GetWindowRect(hwnd_.get(), &r);
+    return platform::PixelsToTwips(static_cast<double>(r.top) / Scale());
+}
+
+void Win32Form::SetLeft(double twips) {
+    if (!placed_) top_ = Top();
+    left_ = twips;
+    placed_ = true;
+    SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::SetTop(double twips) {
+    if (!placed_) left_ = Left();
+    top_ = twips;
+    placed_ = true;
+    SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::SetWidth(double twips) {
+    width_ = twips;
+    Relayout();
+}
+
+void Win32Form::SetHeight(double twips) {
+    height_ = twips;
+    Relayout();
+}
+
+void Win32Form::SetClientSize(double widthTwips, double heightTwips) {
+    const SIZE frame = FramePx();
+    width_ = widthTwips + platform::PixelsToTwips(frame.cx);
+    height_ = heightTwips + platform::PixelsToTwips(frame.cy);
+    Relayout();
+}
+
+void Win32Form::SetVisible(bool visible) {
+    if (visible)
+        Show();
+    else
+        ShowWindow(hwnd_.get(), SW_HIDE);
+}
+
+void Win32Form::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    SetWindowTextW(hwnd_.get(), Wide(caption).c_str());
+}
+
+void Win32Form::SetBorderStyle(platform::FormBorderStyle style) {
+    border_ = style;
+    ApplyStyle();
+}
+
+void Win32Form::SetShowInTaskbar(bool show) {
+    showInTaskbar_ = show;
+    ApplyStyle();
+}
+
+void Win32Form::SetBackColor(platform::Color color) {
+    back_ = PixelOf(color);
+    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+}
+
+void Win32Form::SetPicture(const platform::Picture& background) {
+    background_ = background;
+    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+}
+
+HWND Win32Form::ContainerOf(platform::PictureBox* container) const {
+    if (container == nullptr) return hwnd_.get();
+    return static_cast<Win32PictureBox*>(container)->Hwnd();
+}
+
+platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
+    auto& box = *controls_.emplace_back(std::make_unique<Win32PictureBox>(ContainerOf(container)));
+    return static_cast<platform::PictureBox&>(box);
+}
+
+platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
+    auto& image = *controls_.emplace_back(std::make_unique<Win32Image>(ContainerOf(container)));
+    return static_cast<platform::Image&>(image);
+}
+
+platform::Label& Win32Form::AddLabel() {
+    auto label = std::make_unique<Win32Label>(hwnd_.get());
+    labels_.push_back(label.get());
+    return static_cast<platform::Label&>(*controls_.emplace_back(std::move(label)));
+}
+
+platform::TextBox& Win32Form::AddTextBox() {
+    auto box = std::make_unique<Win32TextBox>(hwnd_.get(), font_.get());
+    hasTextBoxes_ = true;
+    if (firstFocus_ == nullptr) firstFocus_ = box->Hwnd();
+    return static_cast<platform::TextBox&>(*controls_.emplace_back(std::move(box)));
+}
+
+platform::Timer& Win32Form::AddTimer() { return *timers_.emplace_back(std::make_unique<Win32Timer>()); }
+
+platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std::string& caption,
+                                           platform::Shortcut shortcut) {
+    if (bar_ == nullptr) {
+        bar_ = CreateMenu();
+        SetMenu(hwnd_.get(), bar_);
+    }
+    const UINT id = kFirstCommand + static_cast<UINT>(items_.size());
+    HMENU menu = parent == nullptr ? bar_ : static_cast<Win32MenuItem*>(parent)->MakeSubmenu();
+    if (caption == "-")
+        AppendMenuW(menu, MF_SEPARATOR, id, nullptr);
+    else
+        AppendMenuW(menu, MF_STRING, id, MenuText(caption, shortcut).c_str());
+    auto& item = *items_.emplace_back(std::make_unique<Win32MenuItem>(menu, id, caption, shortcut));
+    if (shortcut != platform::Shortcut::None) RebuildAccelerators();
+    DrawMenuBar(hwnd_.get());
+    // The bar may take another row: the window is laid out anew when next shown.
+    laidOut_ = false;
+    return item;
+}
+
+void Win32Form::RebuildAccelerators() {
+    std::vector<ACCEL> keys;
+    for (const auto& item : items_)
+        if (const WORD key = VirtualKey(item->Shortcut()); key != 0)
+            keys.push_back({FVIRTKEY, key, static_cast<WORD>(item->Id())});
+    accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
+}
+
+void Win32Form::Show() {
+    if (!laidOut_) Relayout();
+    closed_ = false;
+    if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !Visible()) {
+        RECT over{}, mine{};
+        GetWindowRect(owner_->Hwnd(), &over);
+        GetWindowRect(hwnd_.get(), &mine);
+        const int w = mine.right - mine.left;
+        const int h = mine.bottom - mine.top;
+        int x = (over.left + over.right) / 2 - w / 2;
+        int y = (over.top + over.bottom) / 2 - h / 2;
+        // A wider window over a small one near the screen's edge would lose its left part.
+        const RECT room = WorkAreaOf(owner_->Hwnd());
+        x = std::clamp<int>(x, room.left, std::max<int>(room.left, room.right - w));
+        y = std::clamp<int>(y, room.top, std::max<int>(room.top, room.bottom - h));
+        SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(hwnd_.get(), SW_SHOW);
+    SetForegroundWindow(hwnd_.get());
+    if (firstFocus_ != nullptr) {
+        SetFocus(firstFocus_);
+        SendMessageW(firstFocus_, EM_SETSEL, 0, -1);
+    }
+}
+
+void Win32Form::ShowModal() {
+    HWND owner = owner_ != nullptr ? owner_->Hwnd() : nullptr;
+    modal_ = true;
+    if (owner != nullptr) EnableWindow(owner, FALSE);
+    Show();
+    MSG msg;
+    while (!closed_) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program is ending: the main loop must see the quit too.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        Dispatch(msg);
+    }
+    modal_ = false;
+    if (owner != nullptr) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+}
+
+void Win32Form::Unload() { OnClosing(); }
+
+void Win32Form::OnClosing() {
+    if (closed_) return;
+    closed_ = true;
+    Fire(Unloaded);
+    // The owner is enabled before this window hides, so that it, not another program, is
+    // activated next.
+    if (modal_ && owner_ != nullptr) EnableWindow(owner_->Hwnd(), TRUE);
+    if (hwnd_) ShowWindow(hwnd_.get(), SW_HIDE);
+}
+
+bool Win32Form::PreTranslate(MSG& msg) {
+    if (msg.hwnd == nullptr) return false;
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    wchar_t name[32] = {};
+    if (root == nullptr || GetClassNameW(root, name, 32) == 0 || std::wstring_view(name) != ClassName())
+        return false;
+    auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    if (form == nullptr) return false;
+    if (form->accelerators_ && TranslateAcceleratorW(root, form->accelerators_.get(), &msg)) return true;
+    return form->hasTextBoxes_ && IsDialogMessageW(root, &msg);
+}
+
+void Win32Form::Dispatch(MSG& msg) {
+    if (PreTranslate(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+Win32Label* Win32Form::LabelAt(POINT at) const {
+    // The last one made lies on top.
+    for (auto it = labels_.rbegin(); it != labels_.rend(); ++it)
+        if ((*it)->Hit(at)) return *it;
+    return nullptr;
+}
+
+void Win32Form::OnCommand(UINT id) {
+    if (id < kFirstCommand || id >= kFirstCommand + items_.size()) return;
+    Fire(items_[id - kFirstCommand]->Click);
+}
+
+void Win32Form::OnPaint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const SIZE size = ClientPx();
+    // Drawn whole into an image first, then copied out: the labels never flicker.
+    DibImage frame;
+    frame.Resize(size.cx, size.cy, back_);
+    if (const Win32PictureData* pixels = PixelsOf(background_)) frame.Paint(*pixels, 0, 0, Scale());
+    {
+        MemoryDc canvas(dc, frame.Bitmap());
+        for (const Win32Label* label : labels_) label->Draw(canvas);
+        GdiFlush();
+    }
+    frame.CopyTo(dc, ps.rcPaint);
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_CLOSE:  // the close box, Alt+F4, or another program
+            OnClosing();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends: the main window unloads, which keeps the best times, once.
+            if (wp != FALSE && owner_ == nullptr) OnClosing();
+            return 0;
+        case WM_COMMAND:
+            if (lp == 0) OnCommand(LOWORD(wp));  // a menu item or its key
+            return 0;
+        case WM_GETMINMAXINFO: {
+            // The layout decides the size, however narrow: a 1 x 1 field included.
+            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+            info->ptMinTrackSize = {1, 1};
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            OnPaint(hwnd);
+            return 0;
+        case WM_LBUTTONDOWN:
+            pressed_ = LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            if (pressed_ != nullptr) SetCapture(hwnd);
+            return 0;
+        case WM_LBUTTONUP: {
+            Win32Label* pressed = pressed_;
+            pressed_ = nullptr;
+            if (GetCapture() == hwnd) ReleaseCapture();
+            // A click: released over the label it was pressed on.
+            if (pressed != nullptr && pressed == LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) Fire(pressed->Click);
+            return 0;
+        }
+        default:
+            return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace win32ui

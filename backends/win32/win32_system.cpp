@@ -1,0 +1,84 @@
+#include "backends/win32/win32_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+
+#include "backends/win32/win32_form.h"
+#include "backends/win32/win32_picture.h"
+#include "backends/win32/win32_units.h"
+#include "backends/win32/win32_window.h"
+
+namespace win32ui {
+
+namespace {
+
+// The pictures the executable carries, by the holder's name; only these reach the resources.
+constexpr std::array<std::string_view, 28> kPictures = {
+    "picNull",    "imgPressed", "imgFlag",    "picNumber0",  "picNumber1", "picNumber2", "picNumber3",
+    "picNumber4", "picNumber5", "picNumber6", "picNumber7",  "imgNullMine", "imgMine",   "imgBlown",
+    "imgWrongMine", "imgText0", "imgText1",   "imgText2",    "imgText3",   "imgText4",   "imgText5",
+    "imgText6",   "imgText7",   "imgText8",   "imgText9",    "imgSmile",   "imgNotSmile", "frmNewLevel",
+};
+
+// The first icon of the executable: the game's icon.
+constexpr int kIconId = 1;
+
+}  // namespace
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+void PrepareProcess() {
+    SetProcessDPIAware();
+    HDC screen = GetDC(nullptr);
+    SetScale(ScaleForDpi(GetDeviceCaps(screen, LOGPIXELSX)));
+    ReleaseDC(nullptr, screen);
+}
+
+Win32System::Win32System(std::function<void()> end) : end_(std::move(end)) { SetProgramEnded(false); }
+
+Win32System::~Win32System() = default;
+
+void Win32System::DefaultEnd() { PostQuitMessage(0); }
+
+std::unique_ptr<platform::Form> Win32System::NewForm(platform::Form* owner) {
+    auto form = std::make_unique<Win32Form>(static_cast<Win32Form*>(owner));
+    // Shared icons: loaded once by the system, never destroyed.
+    const auto big = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                   LR_SHARED));
+    const auto small = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
+                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                     LR_SHARED));
+    SendMessageW(form->Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(form->Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    return form;
+}
+
+platform::Picture Win32System::LoadPicture(std::string_view holder) {
+    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
+    platform::Picture picture;
+    if (std::find(kPictures.begin(), kPictures.end(), holder) != kPictures.end())
+        picture = LoadBitmapResource(Instance(), std::string(holder));
+    pictures_.emplace(std::string(holder), picture);
+    return picture;
+}
+
+void Win32System::MsgBox(const std::string& text, const std::string& title) {
+    MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void Win32System::End() {
+    SetProgramEnded(true);
+    if (end_) end_();
+}
+
+int Win32System::Run() {
+    MSG msg;
+    BOOL got;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) Win32Form::Dispatch(msg);
+    return got < 0 ? 1 : static_cast<int>(msg.wParam);
+}
+
+}  // namespace win32ui

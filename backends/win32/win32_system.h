@@ -1,0 +1,36 @@
+#pragma once
+// The Win32 backend of the control layer: its forms, the pictures and the icon from the
+// program's resources, message boxes and the end of the program, over the Windows services.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "backends/win32/windows_services.h"
+
+namespace win32ui {
+
+class Win32System final : public platform::WindowsServices {
+public:
+    // `end` runs when the game ends the program; by default the message loop quits.
+    explicit Win32System(std::function<void()> end = DefaultEnd);
+    ~Win32System() override;
+
+    std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override;
+    platform::Picture LoadPicture(std::string_view holder) override;
+    void MsgBox(const std::string& text, const std::string& title) override;
+    void End() override;
+
+    static void DefaultEnd();
+    // Runs the program's message loop until the program ends; returns its exit code.
+    static int Run();
+
+private:
+    std::function<void()> end_;
+    std::map<std::string, platform::Picture, std::less<>> pictures_;
+};
+
+// Declares the process DPI aware (the manifest does too) and takes the screen's scale.
+void PrepareProcess();
+
+}  // namespace win32ui

@@ -1,0 +1,31 @@
+#pragma once
+// A text box: a native single-line edit control. Tab and Shift+Tab move between the text boxes
+// of a form in the order they were made; the form's message loop does that.
+
+#include <windows.h>
+
+#include "backends/win32/win32_handles.h"
+#include "backends/win32/win32_window.h"
+#include "platform/controls.h"
+
+namespace win32ui {
+
+class Win32TextBox final : public Win32Control<platform::TextBox> {
+public:
+    Win32TextBox(HWND form, HFONT font);
+
+    std::string Text() const override;
+    void SetText(const std::string& text) override;
+    void SetFocus() override;
+
+    HWND Hwnd() const { return hwnd_.get(); }
+
+protected:
+    void Place() override { PlaceWindow(hwnd_.get()); }
+    void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+
+private:
+    UniqueWindow hwnd_;
+};
+
+}  // namespace win32ui

@@ -1,0 +1,40 @@
+#include "backends/win32/win32_units.h"
+
+#include <cmath>
+
+namespace win32ui {
+
+namespace {
+int scale = 1;
+bool ended = false;
+}  // namespace
+
+int ScaleForDpi(int dpi) {
+    if (dpi < 144) return 1;
+    return static_cast<int>(std::lround(dpi / 96.0));
+}
+
+int Scale() { return scale; }
+void SetScale(int s) { scale = s < 1 ? 1 : s; }
+
+bool ProgramEnded() { return ended; }
+void SetProgramEnded(bool e) { ended = e; }
+
+std::wstring Wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace win32ui

@@ -1,0 +1,130 @@
+#include "backends/win32/windows_services.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "backends/win32/win32_handles.h"
+#include "backends/win32/win32_units.h"
+
+namespace platform {
+
+namespace {
+
+using win32ui::UniqueHandle;
+using win32ui::Utf8;
+using win32ui::Wide;
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// A file handle for random access: every read and write names its own offset.
+class WindowsRecordFile final : public RecordFile {
+public:
+    WindowsRecordFile(UniqueHandle file, std::size_t recordLength) : file_(std::move(file)), length_(recordLength) {}
+
+    std::size_t Get(int n, std::span<std::uint8_t> out) override {
+        for (auto& b : out) b = 0;
+        if (n < 1) return 0;
+        const std::uint64_t start = static_cast<std::uint64_t>(n - 1) * length_;
+        std::size_t got = 0;
+        while (got < out.size()) {
+            OVERLAPPED at = At(start + got);
+            DWORD read = 0;
+            if (!ReadFile(file_.get(), out.data() + got, static_cast<DWORD>(out.size() - got), &read, &at) || read == 0)
+                break;
+            got += read;
+        }
+        return got;
+    }
+
+    bool Put(int n, std::span<const std::uint8_t> in) override {
+        if (n < 1) return false;
+        const std::uint64_t start = static_cast<std::uint64_t>(n - 1) * length_;
+        std::size_t done = 0;
+        while (done < in.size()) {
+            OVERLAPPED at = At(start + done);
+            DWORD written = 0;
+            if (!WriteFile(file_.get(), in.data() + done, static_cast<DWORD>(in.size() - done), &written, &at) ||
+                written == 0)
+                return false;
+            done += written;
+        }
+        return true;
+    }
+
+private:
+    UniqueHandle file_;
+    std::size_t length_;
+};
+
+std::string ParentOf(const std::wstring& file) {
+    const auto slash = file.find_last_of(L"\\/");
+    return Utf8(slash == std::wstring::npos ? std::wstring(L".") : file.substr(0, slash));
+}
+
+}  // namespace
+
+double WindowsServices::TimeOfDay() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
+}
+
+void WindowsServices::Randomize() { random_.Mix(TimeOfDay()); }
+
+double WindowsServices::Rnd() { return random_.Next(); }
+
+std::unique_ptr<RecordFile> WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                            OpenMode mode) {
+    const bool write = mode == OpenMode::ReadWrite;
+    // Shared for reading and writing: a second copy of the game may hold the same file.
+    UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return nullptr;
+    // Only a file on a disk: a device or a pipe of that name is not the records file.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
+    return std::make_unique<WindowsRecordFile>(std::move(file), recordLength);
+}
+
+bool WindowsServices::FileExists(const std::string& path) {
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool WindowsServices::MakeDirectories(const std::string& path) {
+    const std::filesystem::path dir(Wide(path));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec);
+}
+
+std::string WindowsServices::AppPath() {
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) return ".";
+        if (n < exe.size()) {
+            exe.resize(n);
+            break;
+        }
+        exe.resize(exe.size() * 2);  // a long path: try a larger buffer
+    }
+    return ParentOf(exe);
+}
+
+std::string WindowsServices::UserDataPath() {
+    wchar_t base[MAX_PATH + 1] = {};
+    DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    if (n == 0 || n > MAX_PATH) n = GetTempPathW(MAX_PATH, base);
+    std::wstring dir(base, n);
+    while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
+    return Utf8(dir + L"\\vermo");
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// The Windows system services under the Win32 backend: the clock, the random source, record
+// files through CreateFileW, and the program's and the player's folders. Paths are UTF-8 in
+// the game and UTF-16 at the API, so a folder named in Cyrillic works.
+
+#include "platform/random_source.h"
+#include "platform/system.h"
+
+namespace platform {
+
+class WindowsServices : public System {
+public:
+    double TimeOfDay() override;
+    void Randomize() override;
+    double Rnd() override;
+
+    std::unique_ptr<RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                               OpenMode mode) override;
+    bool FileExists(const std::string& path) override;
+    bool MakeDirectories(const std::string& path) override;
+
+    std::string AppPath() override;
+    // %LOCALAPPDATA%\vermo
+    std::string UserDataPath() override;
+
+private:
+    RandomSource random_;
+};
+
+}  // namespace platform
