@@ -209,9 +209,9 @@ platform::Label& Win32Form::AddLabel() {
 }
 
 platform::TextBox& Win32Form::AddTextBox() {
-    auto box = std::make_unique<Win32TextBox>(hwnd_.get(), font_.get());
+    auto box = std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_);
     hasTextBoxes_ = true;
-    if (firstFocus_ == nullptr) firstFocus_ = box->Hwnd();
+    if (focus_ == nullptr) focus_ = box->Hwnd();
     return static_cast<platform::TextBox&>(*controls_.emplace_back(std::move(box)));
 }
 
@@ -264,10 +264,7 @@ void Win32Form::Show() {
     }
     ShowWindow(hwnd_.get(), SW_SHOW);
     SetForegroundWindow(hwnd_.get());
-    if (firstFocus_ != nullptr) {
-        SetFocus(firstFocus_);
-        SendMessageW(firstFocus_, EM_SETSEL, 0, -1);
-    }
+    if (focus_ != nullptr && GetActiveWindow() == hwnd_.get()) SetFocus(focus_);
 }
 
 void Win32Form::ShowModal() {
@@ -334,19 +331,26 @@ void Win32Form::OnCommand(UINT id) {
     Fire(items_[id - kFirstCommand]->Click);
 }
 
-void Win32Form::OnPaint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+void Win32Form::Render(DibImage& into) const {
     const SIZE size = ClientPx();
-    // Drawn whole into an image first, then copied out: the labels never flicker.
-    DibImage frame;
-    frame.Resize(size.cx, size.cy, back_);
-    if (const Win32PictureData* pixels = PixelsOf(background_)) frame.Paint(*pixels, 0, 0, Scale());
+    into.Resize(size.cx, size.cy, back_);
+    into.Fill(back_);
+    if (const Win32PictureData* pixels = PixelsOf(background_)) into.Paint(*pixels, 0, 0, Scale());
+    HDC screen = GetDC(nullptr);
     {
-        MemoryDc canvas(dc, frame.Bitmap());
+        MemoryDc canvas(screen, into.Bitmap());
         for (const Win32Label* label : labels_) label->Draw(canvas);
         GdiFlush();
     }
+    ReleaseDC(nullptr, screen);
+}
+
+void Win32Form::OnPaint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    // Drawn whole into an image first, then copied out: the labels never flicker.
+    DibImage frame;
+    Render(frame);
     frame.CopyTo(dc, ps.rcPaint);
     EndPaint(hwnd, &ps);
 }
@@ -365,6 +369,15 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
             if (lp == 0) OnCommand(LOWORD(wp));  // a menu item or its key
             return 0;
+        case WM_ACTIVATE:
+            // The focus goes back to the text box that had it, as in a dialog.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                if (HWND had = GetFocus(); had != nullptr && IsChild(hwnd, had)) focus_ = had;
+            } else if (focus_ != nullptr) {
+                SetFocus(focus_);
+                return 0;
+            }
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_GETMINMAXINFO: {
             // The layout decides the size, however narrow: a 1 x 1 field included.
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);

@@ -65,6 +65,9 @@ public:
     // The frame, caption and menu bar of this window at 96 DPI, in pixels, one menu row.
     SIZE FramePx() const;
 
+    // The client area as the form draws it, background and labels, without its child windows.
+    void Render(DibImage& into) const;
+
     // Gives a message to the form it belongs to before it is dispatched: menu keys, and Tab
     // between text boxes. True when the form took it.
     static bool PreTranslate(MSG& msg);
@@ -95,7 +98,7 @@ private:
     HMENU bar_ = nullptr;  // owned by the window once set on it
     UniqueAccelerators accelerators_;
     UniqueFont font_;
-    HWND firstFocus_ = nullptr;
+    HWND focus_ = nullptr;  // the text box that has, or will get, the focus
     bool hasTextBoxes_ = false;
 
     std::uint32_t back_;

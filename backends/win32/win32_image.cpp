@@ -7,7 +7,9 @@
 namespace win32ui {
 
 Win32Image::Win32Image(HWND container)
-    : hwnd_(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, container)) {}
+    : hwnd_(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, container)) {
+    RaiseNewChild(hwnd_.get());
+}
 
 void Win32Image::SetPicture(const platform::Picture& picture) {
     picture_ = picture;

@@ -25,7 +25,9 @@ std::int16_t ShiftCode(WPARAM keys, bool alt) {
 
 Win32PictureBox::Win32PictureBox(HWND container)
     : hwnd_(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                           container)) {}
+                           container)) {
+    RaiseNewChild(hwnd_.get());
+}
 
 void Win32PictureBox::Place() {
     PlaceWindow(hwnd_.get());

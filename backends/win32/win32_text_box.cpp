@@ -2,8 +2,9 @@
 
 namespace win32ui {
 
-Win32TextBox::Win32TextBox(HWND form, HFONT font)
-    : hwnd_(CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+Win32TextBox::Win32TextBox(HWND form, HFONT font, HWND& focus)
+    : focus_(focus),
+      hwnd_(CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                             0, 0, 0, 0, form, nullptr, Instance(), nullptr)) {
     SendMessageW(hwnd_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
@@ -19,7 +20,8 @@ std::string Win32TextBox::Text() const {
 void Win32TextBox::SetText(const std::string& text) { SetWindowTextW(hwnd_.get(), Wide(text).c_str()); }
 
 void Win32TextBox::SetFocus() {
-    // The form is not shown yet: the focus is given when it is.
+    // A form not shown or not active yet gives it the focus when it is activated.
+    focus_ = hwnd_.get();
     ::SetFocus(hwnd_.get());
     SendMessageW(hwnd_.get(), EM_SETSEL, 0, -1);
 }

@@ -12,7 +12,8 @@ namespace win32ui {
 
 class Win32TextBox final : public Win32Control<platform::TextBox> {
 public:
-    Win32TextBox(HWND form, HFONT font);
+    // `focus`: where the form keeps the control it gives the focus to when it is activated.
+    Win32TextBox(HWND form, HFONT font, HWND& focus);
 
     std::string Text() const override;
     void SetText(const std::string& text) override;
@@ -25,6 +26,7 @@ protected:
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
 
 private:
+    HWND& focus_;
     UniqueWindow hwnd_;
 };
 

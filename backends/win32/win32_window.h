@@ -41,6 +41,12 @@ HWND CreateWindowOf(T* object, DWORD exStyle, DWORD style, int x, int y, int w, 
     return CreateWindowExW(exStyle, T::ClassName(), L"", style, x, y, w, h, parent, menu, Instance(), object);
 }
 
+// A control made later lies over those made before it, as on the classic platform; Windows
+// itself puts a new child window below its siblings.
+inline void RaiseNewChild(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // The geometry every child control shares: kept in twips as the game set it, placed on whole
 // pixels, each edge rounded on its own as the classic platform placed controls.
 template <class Base>

@@ -1,0 +1,128 @@
+// The records file's services on the real file system, with the faults a player's machine
+// has: a read-only file, a folder of that name, a file another program holds without sharing,
+// and a program folder named in Cyrillic.
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "backends/win32/win32_units.h"
+#include "backends/win32/windows_services.h"
+#include "tests/backends/win32/win32_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::OpenMode;
+
+class Files : public ::testing::Test {
+protected:
+    Files() {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        root_ = fs::path(temp) / (L"vermo-files-" + std::to_wstring(GetCurrentProcessId())) / L"Вермо игры";
+        fs::create_directories(root_);
+    }
+    ~Files() override {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(root_.parent_path(), ec))
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(root_.parent_path(), ec);
+    }
+
+    std::string Path(const wchar_t* name) { return win32ui::Utf8((root_ / name).wstring()); }
+    void Write(const wchar_t* name, std::initializer_list<std::uint8_t> bytes) {
+        std::ofstream out(root_ / name, std::ios::binary);
+        for (auto b : bytes) out.put(static_cast<char>(b));
+    }
+
+    fs::path root_;
+    win32ui::Win32System services_;
+};
+
+TEST_F(Files, RecordsAreReadAndWrittenAtTheirOffsetsInACyrillicFolder) {
+    const std::string path = Path(L"Program.dat");
+    EXPECT_FALSE(services_.FileExists(path));
+    {
+        auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
+        ASSERT_NE(file, nullptr);
+        const std::array<std::uint8_t, 2> third{0x2C, 0x01};
+        EXPECT_TRUE(file->Put(3, third));
+        std::array<std::uint8_t, 2> got{9, 9};
+        EXPECT_EQ(file->Get(3, got), 2u);
+        EXPECT_EQ(got, third);
+        // Past the end reads as 0.
+        EXPECT_EQ(file->Get(4, got), 0u);
+        EXPECT_EQ(got, (std::array<std::uint8_t, 2>{0, 0}));
+        EXPECT_EQ(file->Get(0, got), 0u);
+        EXPECT_FALSE(file->Put(0, third));
+    }
+    EXPECT_TRUE(services_.FileExists(path));
+    EXPECT_EQ(fs::file_size(root_ / L"Program.dat"), 6u);
+    auto again = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
+    ASSERT_NE(again, nullptr);
+    std::array<std::uint8_t, 2> first{};
+    EXPECT_EQ(again->Get(1, first), 2u);
+    EXPECT_EQ(first, (std::array<std::uint8_t, 2>{0, 0}));
+}
+
+TEST_F(Files, OpeningFailsCleanlyWhereTheFileCannotBeUsedSo) {
+    Write(L"readonly.dat", {1, 0, 2, 0, 3, 0});
+    SetFileAttributesW((root_ / L"readonly.dat").c_str(), FILE_ATTRIBUTE_READONLY);
+    fs::create_directories(root_ / L"folder.dat");
+    Write(L"held.dat", {1, 0});
+    win32ui::UniqueHandle holder(CreateFileW((root_ / L"held.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(holder.get(), INVALID_HANDLE_VALUE);
+
+    // Wine run by root cannot refuse root a write: there the read-only case says nothing.
+    const bool readOnlyHolds = win32ui::UniqueHandle(CreateFileW((root_ / L"readonly.dat").c_str(), GENERIC_WRITE, 0,
+                                                                 nullptr, OPEN_EXISTING, 0, nullptr))
+                                   .get() == INVALID_HANDLE_VALUE;
+    struct Case { const wchar_t* name; OpenMode mode; bool opens; };
+    for (const Case c : {Case{L"readonly.dat", OpenMode::ReadWrite, false}, Case{L"readonly.dat", OpenMode::ReadOnly, true},
+                         Case{L"folder.dat", OpenMode::ReadWrite, false}, Case{L"folder.dat", OpenMode::ReadOnly, false},
+                         Case{L"held.dat", OpenMode::ReadWrite, false}, Case{L"held.dat", OpenMode::ReadOnly, false},
+                         Case{L"missing.dat", OpenMode::ReadOnly, false}}) {
+        if (!readOnlyHolds && c.mode == OpenMode::ReadWrite && std::wstring_view(c.name) == L"readonly.dat") continue;
+        auto file = services_.OpenRecordFile(Path(c.name), 2, c.mode);
+        EXPECT_EQ(file != nullptr, c.opens) << win32ui::Utf8(c.name) << " " << static_cast<int>(c.mode);
+    }
+    EXPECT_FALSE(services_.FileExists(Path(L"missing.dat")));
+    // The read-only file keeps its bytes, and reads as written.
+    auto file = services_.OpenRecordFile(Path(L"readonly.dat"), 2, OpenMode::ReadOnly);
+    std::array<std::uint8_t, 2> second{};
+    EXPECT_EQ(file->Get(2, second), 2u);
+    EXPECT_EQ(second, (std::array<std::uint8_t, 2>{2, 0}));
+}
+
+TEST_F(Files, FoldersAreMadeWithTheirParentsAndTheProgramsFolderHasNoTrailingSeparator) {
+    const std::string deep = Path(L"а\\б\\в");
+    EXPECT_TRUE(services_.MakeDirectories(deep));
+    EXPECT_TRUE(fs::is_directory(root_ / L"а" / L"б" / L"в"));
+    Write(L"file", {1});
+    EXPECT_FALSE(services_.MakeDirectories(Path(L"file")));
+
+    const std::string app = services_.AppPath();
+    ASSERT_FALSE(app.empty());
+    EXPECT_NE(app.back(), '\\');
+    EXPECT_TRUE(fs::exists(fs::path(win32ui::Wide(app)) / L"vermo_win32_tests.exe"));
+
+    wchar_t local[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
+    EXPECT_EQ(services_.UserDataPath(), win32ui::Utf8(std::wstring(local) + L"\\vermo"));
+}
+
+TEST_F(Files, TheTimeOfDayIsTheLocalClocksSecondsSinceMidnight) {
+    SYSTEMTIME before{}, after{};
+    GetLocalTime(&before);
+    const double t = services_.TimeOfDay();
+    GetLocalTime(&after);
+    const auto seconds = [](const SYSTEMTIME& s) { return s.wHour * 3600.0 + s.wMinute * 60 + s.wSecond + s.wMilliseconds / 1000.0; };
+    // Across midnight the second reading is the smaller: only the lower bound then holds.
+    EXPECT_GE(t, seconds(before));
+    if (seconds(after) >= seconds(before)) EXPECT_LE(t, seconds(after));
+    EXPECT_LT(t, 86400.0);
+}
+
+}  // namespace
