@@ -88,6 +88,43 @@ TEST_P(Program, EndsAndWritesTheSixBytesOfTheBestTimes) {
     fs::remove_all(dir, ec);
 }
 
+TEST(ProgramFile, CarriesItsIconVersionAndManifest) {
+    HMODULE exe = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    // The first icon is the one the shell shows for the file.
+    ENUMRESNAMEPROCW first = [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+        *reinterpret_cast<ULONG_PTR*>(found) = IS_INTRESOURCE(name) ? reinterpret_cast<ULONG_PTR>(name) : 0;
+        return FALSE;
+    };
+    ULONG_PTR icon = 0;
+    EnumResourceNamesW(exe, RT_GROUP_ICON, first, reinterpret_cast<LONG_PTR>(&icon));
+    EXPECT_EQ(icon, 1u);
+    EXPECT_NE(FindResourceW(exe, L"PICNULL", RT_BITMAP), nullptr);
+    EXPECT_NE(FindResourceW(exe, L"FRMNEWLEVEL", RT_BITMAP), nullptr);
+
+    HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_NE(found, nullptr);
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(exe, found))), SizeofResource(exe, found));
+    for (const char* part : {"Microsoft.Windows.Common-Controls", "version=\"6.0.0.0\"", "level=\"asInvoker\"",
+                             "<dpiAware", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a", "35138b9a-5d96-4fbd-8e2d-a2440225f93a"})
+        EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    FreeLibrary(exe);
+
+    DWORD unused = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &unused);
+    ASSERT_GT(size, 0u);
+    std::vector<std::byte> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);  // 1.0
+    wchar_t* product = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\041904B0\\ProductName",
+                               reinterpret_cast<void**>(&product), &length));
+    EXPECT_STREQ(product, L"Вермо");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, Program,
                          ::testing::Values(Ending{"F12", WM_KEYDOWN, VK_F12}, Ending{"Close", WM_CLOSE, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
