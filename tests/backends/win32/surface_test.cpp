@@ -180,3 +180,50 @@ TEST_F(Surfaces, NoHandlerRunsOnceTheProgramHasEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scale, IsWholeFromOneHundredAndFortyFourDotsPerInchOn) {
+    struct Case { int dpi, scale; };
+    for (const Case c : {Case{96, 1}, Case{120, 1}, Case{143, 1}, Case{144, 2}, Case{192, 2}, Case{240, 3}, Case{288, 3}})
+        EXPECT_EQ(win32ui::ScaleForDpi(c.dpi), c.scale) << c.dpi;
+}
+
+// A screen at 192 DPI: every logical pixel is a block of 2 x 2.
+class Scaled : public Win32BackendTest {
+protected:
+    Scaled() { win32ui::SetScale(2); }
+    ~Scaled() override { win32ui::SetScale(1); }
+};
+
+TEST_F(Scaled, PicturesBecomeBlocksOfWholePixelsAndTheEdgeScalesWithThem) {
+    auto form = NewForm();
+    form->SetClientSize(1500, 1500);
+    platform::PictureBox& box = form->AddPictureBox(nullptr);
+    box.Move(0, 0, 600, 600);  // 40 logical pixels, 80 device pixels
+    box.SetScaleMode(platform::ScaleMode::Pixels);
+    RECT client{};
+    GetClientRect(Surface(&box).Hwnd(), &client);
+    EXPECT_EQ(client, (RECT{0, 0, 72, 72}));
+    SIZE inside = form->ClientPx();
+    EXPECT_EQ(inside, (SIZE{200, 200}));
+
+    const platform::Picture tile = system_.LoadPicture("imgFlag");
+    box.PaintPicture(tile, 3, 2);
+    const auto& pixels = win32ui::PixelsOf(tile)->Pixels();
+    const win32ui::DibImage& image = Surface(&box).Image();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int d = 0; d < 4; ++d)
+                ASSERT_EQ(image.At(2 * (3 + x) + d % 2, 2 * (2 + y) + d / 2), pixels[static_cast<std::size_t>(y) * 16 + x])
+                    << x << "," << y;
+
+    // A press reports logical pixels.
+    float px = 0;
+    box.MouseDown = [&](std::int16_t, std::int16_t, float x, float) { px = x; };
+    SendMessageW(Surface(&box).Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(35, 9));
+    SendMessageW(Surface(&box).Hwnd(), WM_LBUTTONUP, 0, At(35, 9));
+    EXPECT_FLOAT_EQ(px, 17.5f);
+}
+
+}  // namespace
