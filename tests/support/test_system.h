@@ -21,6 +21,7 @@
 // - Rnd takes values from a script; running out fails the test and throws, unless a
 //   fallback source is set. TimeOfDay is settable; Randomize calls are counted.
 // - MsgBox is recorded (text, title); OnMsgBox runs while the box is "open".
+// - WorkArea gives workArea, a 1920 x 1200 screen less its task bar unless a test sets another.
 // - End is recorded; the test decides what it means.
 // - ShowModal runs the next callback queued with OnModal while the form is "open"; the
 //   callback types, clicks and finally unloads the form. A form left open fails the test.
@@ -380,6 +381,10 @@ public:
     platform::Picture LoadPicture(std::string_view holder) override;
     void MsgBox(const std::string& text, const std::string& title) override;
     void End() override { ++endCalls; }
+    platform::Area WorkArea(const platform::Form& window) override {
+        workAreaAskedFor = &window;
+        return workArea;
+    }
     double TimeOfDay() override { return timeOfDay; }
     void Randomize() override {
         ++randomizeCalls;
@@ -406,6 +411,12 @@ public:
     std::function<void(const Message&)> onMsgBox;
     int endCalls = 0;
     bool Ended() const { return endCalls > 0; }
+
+    // --- the screen ---
+    // A 1920 x 1200 screen with a 40-pixel task bar along its bottom.
+    platform::Area workArea{0, 0, platform::PixelsToTwips(1920), platform::PixelsToTwips(1160)};
+    // The window whose screen was asked about last.
+    const platform::Form* workAreaAskedFor = nullptr;
 
     // --- clock and random source ---
     double timeOfDay = 0;
