@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "backends/qt/qt_menu_item.h"
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_picture_box.h"
+#include "backends/qt/qt_units.h"
 
 namespace {
 
@@ -231,13 +233,22 @@ TEST_F(MenuWindows, AboutBox) {
     EXPECT_TRUE(seen);
 }
 
-// The largest fields the dialog lets through start, and one opening clears them.
+// The largest fields the dialog lets through on this screen start, fit it, and one opening
+// clears them. The tests run again on screens of other sizes (see CMakeLists.txt).
 class LargestFields : public MenuWindows, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
-TEST_P(LargestFields, StartAndOpenWhole) {
+// The most tiles of 255 twips beside `around` twips of window that fit `roomPx` pixels.
+int MostTiles(int roomPx, int around) { return std::clamp((roomPx * 15 - around) / 255, 1, 1928); }
+
+TEST_P(LargestFields, FitTheScreenStartAndOpenWhole) {
     // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
     const char* const width = GetParam().first;
     const char* const height = GetParam().second;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window is 380 twips wider than its tiles and 1810 higher: frame, caption, menu bar,
+    // top panel and margins.
+    const int columns = std::min(std::stoi(width), MostTiles(room.width(), 380));
+    const int rows = std::min({std::stoi(height), MostTiles(room.height(), 1810), 32767 / columns});
     WithNextModal([&](QWidget& w) {
         const auto boxes = Children<QLineEdit>(w);
         ASSERT_EQ(boxes.size(), 3u);
@@ -247,8 +258,15 @@ TEST_P(LargestFields, StartAndOpenWhole) {
         QTest::mouseClick(Label(w, "&OK"), Qt::LeftButton);
     });
     Trigger(window_->mnuGameLevelNew);
-    ASSERT_EQ(m::intWidth, std::stoi(width));
-    ASSERT_EQ(m::intHeight, std::stoi(height));
+    ASSERT_EQ(m::intWidth, columns);
+    ASSERT_EQ(m::intHeight, rows);
+    // A side of one cell stays even where the screen has no room for it.
+    if (columns > 1) {
+        EXPECT_LE(qtui::Px(window_->Form().Width()), room.width());
+    }
+    if (rows > 1) {
+        EXPECT_LE(qtui::Px(window_->Form().Height()), room.height());
+    }
 
     QString greeting;
     WithNextModal([&](QWidget& w) {
