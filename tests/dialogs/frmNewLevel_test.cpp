@@ -100,6 +100,7 @@ TEST_F(CustomLevelDialog, LooksAsDesignedAtEveryOpening) {
             EXPECT_EQ(b.Text(), boxes[n].text);
         }
         EXPECT_EQ(f.Focused(), f.TextBoxes()[0].get());
+        EXPECT_TRUE(f.TextBoxes()[0]->AllSelected());
     };
     Choose([&](TestForm& f) {
         inspect(f);
@@ -197,6 +198,15 @@ TEST_F(CustomLevelDialog, LargestFieldsStartAndOpenWhole) {
         ASSERT_EQ(sys.messages.size(), 1u);
         EXPECT_EQ(sys.messages[0].text, "Вы выиграли!");
     }
+}
+
+TEST_F(CustomLevelDialog, TypingAtOpeningReplacesTheHeight) {
+    Start();
+    Choose([](TestForm& f) {
+        f.Focused()->Keys("12");
+        EXPECT_TRUE(f.ClickLabel("OK"));
+    });
+    ExpectField(9, 12, 10);
 }
 
 TEST_F(CustomLevelDialog, NegativeMinesShowNoneLeft) {

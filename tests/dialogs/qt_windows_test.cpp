@@ -193,13 +193,14 @@ TEST_F(MenuWindows, CustomLevelDialogAsPlacedTypedAndConfirmed) {
             EXPECT_EQ(boxes[n]->geometry(), QRect(96, 8 + 24 * static_cast<int>(n), 65, 19));
             EXPECT_EQ(boxes[n]->text(), texts[n]);
         }
-        // The focus starts in the height and Tab goes on to the width, then the mines.
+        // The focus starts in the height and Tab goes on to the width, then the mines; each
+        // box's text is selected when it gets the focus, so typing replaces it.
         EXPECT_EQ(w.focusWidget(), boxes[0]);
         const QStringList typed{"20", "12", "30"};
         for (std::size_t n = 0; n < 3; ++n) {
             SCOPED_TRACE(n);
             ASSERT_EQ(w.focusWidget(), boxes[n]);
-            boxes[n]->selectAll();
+            EXPECT_EQ(boxes[n]->selectedText().toStdString(), boxes[n]->text().toStdString());
             QTest::keyClicks(boxes[n], typed[static_cast<int>(n)]);
             PressClosingKeys(w);
             if (n < 2) PressKey(w, Qt::Key_Tab);
