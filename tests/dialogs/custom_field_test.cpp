@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -32,6 +33,40 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
+// A test name spelling out the text: "Minus0Dot5" for "-0.5", "Blank12Blank" for " 12 ",
+// a long run of one character as its length ("1_60x0"), other bytes in hex.
+std::string SpelledOut(const ::testing::TestParamInfo<ReadCase>& info) {
+    const std::string& text = info.param.text;
+    if (text.empty()) return "Empty";
+    std::string name;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t run = 1;
+        while (at + run < text.size() && text[at + run] == text[at]) ++run;
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        std::string token;
+        if (std::isalnum(c)) token = std::string(1, static_cast<char>(c));
+        else if (c == '-') token = "Minus";
+        else if (c == '+') token = "Plus";
+        else if (c == '.') token = "Dot";
+        else if (c == ',') token = "Comma";
+        else if (c == ' ') token = "Blank";
+        else if (c == '\t') token = "Tab";
+        else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            token = std::string("x") + kHex[c >> 4] + kHex[c & 15];
+        }
+        if (run >= 10) {
+            name += "_" + std::to_string(run) + "x" + token + "_";
+            at += run;
+        } else {
+            name += token;
+            ++at;
+        }
+    }
+    if (name.back() == '_') name.pop_back();
+    return name;
+}
+
 class ReadWholeNumberTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadWholeNumberTest, ReadsFloorsAndHoldsToSixteenBits) {
@@ -48,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"32767", 32767}, ReadCase{"32767.9", 32767}, ReadCase{"32768", 32767},
         ReadCase{"99999", 32767}, ReadCase{"1" + std::string(60, '0'), 32767}, ReadCase{"-32768", -32768},
         ReadCase{"-32767.5", -32768}, ReadCase{"-32768.5", -32768}, ReadCase{"-99999", -32768},
-        ReadCase{"0." + std::string(60, '0') + "1", 0}, ReadCase{"-0." + std::string(60, '0') + "1", -1}));
+        ReadCase{"0." + std::string(60, '0') + "1", 0}, ReadCase{"-0." + std::string(60, '0') + "1", -1}),
+    SpelledOut);
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ReadWholeNumberTest,
@@ -59,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"-,", std::nullopt}, ReadCase{"+-5", std::nullopt}, ReadCase{"--5", std::nullopt},
                       ReadCase{"5-", std::nullopt}, ReadCase{"0x10", std::nullopt},
                       ReadCase{"\xD9\xA1\xD9\xA2", std::nullopt} /* Arabic-Indic 12 */,
-                      ReadCase{"\xC2\xA0" "5", std::nullopt} /* no-break space */));
+                      ReadCase{"\xC2\xA0" "5", std::nullopt} /* no-break space */),
+    SpelledOut);
 
 struct DialogCase {
     const char* name;

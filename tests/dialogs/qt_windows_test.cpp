@@ -236,15 +236,21 @@ TEST_F(MenuWindows, AboutBox) {
 
 // The largest fields the dialog lets through on this screen start, fit it, and one opening
 // clears them. The tests run again on screens of other sizes (see CMakeLists.txt).
-class LargestFields : public MenuWindows, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct Typed {
+    const char* width;
+    const char* height;
+};
+
+void PrintTo(const Typed& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+
+class LargestFields : public MenuWindows, public ::testing::WithParamInterface<Typed> {};
 
 // The most tiles of 255 twips beside `around` twips of window that fit `roomPx` pixels.
 int MostTiles(int roomPx, int around) { return std::clamp((roomPx * 15 - around) / 255, 1, 1928); }
 
 TEST_P(LargestFields, FitTheScreenStartAndOpenWhole) {
-    // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
-    const char* const width = GetParam().first;
-    const char* const height = GetParam().second;
+    const char* const width = GetParam().width;
+    const char* const height = GetParam().height;
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     // The window is 380 twips wider than its tiles and 1810 higher: frame, caption, menu bar,
     // top panel and margins.
@@ -282,7 +288,7 @@ TEST_P(LargestFields, FitTheScreenStartAndOpenWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Custom, LargestFields,
-                         ::testing::Values(std::pair{"1928", "16"}, std::pair{"181", "181"}),
-                         [](const auto& info) { return std::string(info.param.first) + "x" + info.param.second; });
+                         ::testing::Values(Typed{"1928", "16"}, Typed{"181", "181"}),
+                         [](const auto& info) { return std::string(info.param.width) + "x" + info.param.height; });
 
 }  // namespace

@@ -98,6 +98,8 @@ struct OpenCase {
     bool opens;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 class TestFiles : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(TestFiles, OpenAsARealFileSystemWould) {

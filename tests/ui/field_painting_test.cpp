@@ -12,6 +12,8 @@ struct GeometryCase {
     double fieldW, fieldH, windowW, windowH, panelW, faceLeft, timerLeft;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
 class Geometry : public testsupport::GameTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(Geometry, FitsTheFieldAndTheWindow) {
