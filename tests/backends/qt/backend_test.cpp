@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -16,6 +17,12 @@
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_picture_box.h"
 #include "backends/qt/qt_timer.h"
+
+namespace platform {
+void PrintTo(const Area& a, std::ostream* os) {
+    *os << a.width << " x " << a.height << " twips at (" << a.left << ", " << a.top << ")";
+}
+}  // namespace platform
 
 namespace {
 
@@ -48,6 +55,22 @@ protected:
 };
 
 // ---- geometry ----
+
+// Run on one screen and again on two (see CMakeLists.txt).
+TEST_F(Backend, WorkAreaIsThatOfTheScreenShowingTheWindow) {
+    const auto twips = [](const QRect& r) {
+        return platform::Area{platform::PixelsToTwips(r.x()), platform::PixelsToTwips(r.y()),
+                              platform::PixelsToTwips(r.width()), platform::PixelsToTwips(r.height())};
+    };
+    form_->SetClientSize(1500, 1500);
+    form_->Show();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        Qt(*form_).Window()->move(screen->geometry().topLeft() + QPoint(20, 20));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Sys().WorkArea(*form_), twips(screen->availableGeometry()));
+    }
+}
 
 struct Placement {
     const char* name;
