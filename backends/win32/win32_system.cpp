@@ -74,6 +74,12 @@ void Win32System::End() {
     if (end_) end_();
 }
 
+platform::Area Win32System::WorkArea(const platform::Form& window) {
+    const RECT room = WorkAreaOf(static_cast<const Win32Form&>(window).Hwnd());
+    const auto twips = [](LONG devicePx) { return platform::PixelsToTwips(static_cast<double>(devicePx) / Scale()); };
+    return {twips(room.left), twips(room.top), twips(room.right - room.left), twips(room.bottom - room.top)};
+}
+
 int Win32System::Run() {
     MSG msg;
     BOOL got;

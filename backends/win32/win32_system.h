@@ -20,6 +20,8 @@ public:
     platform::Picture LoadPicture(std::string_view holder) override;
     void MsgBox(const std::string& text, const std::string& title) override;
     void End() override;
+    // The work area of the monitor that shows the window, or that it will open on.
+    platform::Area WorkArea(const platform::Form& window) override;
 
     static void DefaultEnd();
     // Runs the program's message loop until the program ends; returns its exit code.

@@ -145,3 +145,20 @@ INSTANTIATE_TEST_SUITE_P(Both, Dialogs, ::testing::Values(Dialog{"Winners", {273
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(Win32MainWindowTest, TheWorkAreaIsTheMonitorsInTwipsTaskBarLeftOut) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(Hwnd(), MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& w = info.rcWork;
+    const platform::Area expected{w.left * 15.0, w.top * 15.0, (w.right - w.left) * 15.0, (w.bottom - w.top) * 15.0};
+    EXPECT_EQ(system_.WorkArea(Form()), expected);
+    EXPECT_GT(expected.width, 0);
+    // A window not shown yet lies where it will open: on the same monitor here.
+    auto hidden = NewForm(&Form());
+    EXPECT_EQ(system_.WorkArea(*hidden), expected);
+}
+
+}  // namespace
