@@ -79,6 +79,49 @@ TEST_F(Menu, TheKeysAndTheItemsRunTheirHandlers) {
     EXPECT_EQ(ends_, 1);
 }
 
+// The system's message box this thread shows over `owner`; nullptr if none.
+HWND MessageBoxOver(HWND owner) {
+    struct Search { HWND owner; HWND found; } search{owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        if (std::wstring_view(name) == L"#32770" && GetWindow(hwnd, GW_OWNER) == s->owner) {
+            s->found = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(Menu, F1ShowsTheAboutBoxAsASystemMessageBoxWithTheInformationIconAndOneOk) {
+    std::wstring title, text;
+    bool icon = false, cancel = true, ownerEnabled = true;
+    Later answer([&] {
+        HWND box = MessageBoxOver(Hwnd());
+        ASSERT_NE(box, nullptr);
+        wchar_t buffer[128] = {};
+        GetWindowTextW(box, buffer, 128);
+        title = buffer;
+        GetDlgItemTextW(box, 0xFFFF, buffer, 128);  // the text's static control
+        text = buffer;
+        // The information icon stands in a static control of its own; there is no Cancel.
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = true;
+        cancel = GetDlgItem(box, IDCANCEL) != nullptr;
+        ownerEnabled = IsWindowEnabled(Hwnd()) != FALSE;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Key(VK_F1);
+    EXPECT_EQ(title, L"Об программе");
+    EXPECT_EQ(text.rfind(L"Игра \"Вермо\"", 0), 0u) << win32ui::Utf8(text);
+    EXPECT_TRUE(icon);
+    EXPECT_FALSE(cancel);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(Hwnd()));
+}
+
 TEST_F(Menu, AcceleratorsCarryTheThreeKeys) {
     ACCEL keys[8] = {};
     const int n = CopyAcceleratorTableW(Form().Accelerators(), keys, 8);
