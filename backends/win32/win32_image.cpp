@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 
-#include "backends/win32/win32_picture.h"
 
 namespace win32ui {
 
@@ -13,20 +12,18 @@ Win32Image::Win32Image(HWND container)
 
 void Win32Image::SetPicture(const platform::Picture& picture) {
     picture_ = picture;
-    if (picture_) SizeTo(picture_.WidthPx(), picture_.HeightPx());
+    if (const Win32PictureData* pixels = PixelsOf(picture_)) {
+        shown_.Resize(pixels->WidthPx() * Scale(), pixels->HeightPx() * Scale(), 0);
+        shown_.Paint(*pixels, 0, 0, Scale());
+        SizeTo(pixels->WidthPx(), pixels->HeightPx());
+    }
     InvalidateRect(hwnd_.get(), nullptr, FALSE);
 }
 
 void Win32Image::OnPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (const Win32PictureData* pixels = PixelsOf(picture_)) {
-        DibImage image;
-        image.Resize(pixels->WidthPx() * Scale(), pixels->HeightPx() * Scale(), 0);
-        image.Paint(*pixels, 0, 0, Scale());
-        const RECT all{0, 0, image.Width(), image.Height()};
-        image.CopyTo(dc, all);
-    }
+    if (picture_) shown_.CopyTo(dc, ps.rcPaint);
     EndPaint(hwnd, &ps);
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "backends/win32/win32_picture.h"
 #include "backends/win32/win32_window.h"
 #include "platform/controls.h"
 
@@ -29,6 +30,7 @@ private:
     void OnPaint(HWND hwnd);
 
     platform::Picture picture_;
+    DibImage shown_;  // the picture at the screen's scale, made when it is assigned
     UniqueWindow hwnd_;  // last: its messages may read everything above
 };
 
