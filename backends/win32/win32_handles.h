@@ -33,11 +33,6 @@ struct AcceleratorDeleter {
 };
 using UniqueAccelerators = std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorDeleter>;
 
-struct IconDeleter {
-    void operator()(HICON h) const { if (h) DestroyIcon(h); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
-
 // A memory DC for the span of one paint, with the bitmap selected back out at the end.
 class MemoryDc {
 public:

@@ -79,8 +79,7 @@ void Win32Label::Fit() {
 void Win32Label::Invalidate() const {
     if (form_ == nullptr) return;
     InvalidateRect(form_, &drawn_, FALSE);
-    auto* self = const_cast<Win32Label*>(this);
-    self->drawn_ = Bounds();
+    drawn_ = Bounds();
     InvalidateRect(form_, &drawn_, FALSE);
 }
 

@@ -51,7 +51,7 @@ private:
     bool border_ = false;
     bool transparent_ = false;
     bool autoSize_ = false;
-    RECT drawn_{};  // where it was last placed, to repaint when it moves
+    mutable RECT drawn_{};  // where it was last drawn, repainted too when the label moves
 };
 
 }  // namespace win32ui

@@ -121,7 +121,9 @@ TEST_F(Files, TheTimeOfDayIsTheLocalClocksSecondsSinceMidnight) {
     const auto seconds = [](const SYSTEMTIME& s) { return s.wHour * 3600.0 + s.wMinute * 60 + s.wSecond + s.wMilliseconds / 1000.0; };
     // Across midnight the second reading is the smaller: only the lower bound then holds.
     EXPECT_GE(t, seconds(before));
-    if (seconds(after) >= seconds(before)) EXPECT_LE(t, seconds(after));
+    if (seconds(after) >= seconds(before)) {
+        EXPECT_LE(t, seconds(after));
+    }
     EXPECT_LT(t, 86400.0);
 }
 

@@ -60,7 +60,9 @@ TEST_P(Levels, ControlsLandOnWholePixelsAndTheClientAreaComesOutAsDesigned) {
     EXPECT_EQ(outer.right - outer.left, l.outer.cx);
     // A wrapped menu bar takes rows of its own; the window grows by them, never the client.
     EXPECT_GE(outer.bottom - outer.top, l.outer.cy);
-    if (l.width > 1) EXPECT_EQ(outer.bottom - outer.top, l.outer.cy);
+    if (l.width > 1) {
+        EXPECT_EQ(outer.bottom - outer.top, l.outer.cy);
+    }
 }
 
 // The face's and the timer's offsets are as the panel's client area gives them, inside its

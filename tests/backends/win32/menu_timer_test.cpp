@@ -49,7 +49,9 @@ TEST_F(Menu, ShowsItsCaptionsChecksSeparatorsAndKeysInOrder) {
         const UINT state = GetMenuState(game, n, MF_BYPOSITION);
         EXPECT_EQ((state & MF_SEPARATOR) != 0, expected[n].separator) << n;
         EXPECT_EQ((state & MF_CHECKED) != 0, expected[n].checked) << n;
-        if (!expected[n].separator) EXPECT_EQ(TextOf(game, n), expected[n].text) << n;
+        if (!expected[n].separator) {
+            EXPECT_EQ(TextOf(game, n), expected[n].text) << n;
+        }
     }
     HMENU help = GetSubMenu(bar, 2);
     ASSERT_EQ(GetMenuItemCount(help), 1);

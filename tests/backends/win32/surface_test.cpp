@@ -78,7 +78,7 @@ TEST_F(Surfaces, PaintingCopiesPixelForPixelClippedAtTheEdges) {
     EXPECT_EQ(Image().At(7, 55), f[15 * 16 + 15]);
 
     field_->Cls();
-    for (const auto [x, y] : {std::pair{17, 0}, {95, 75}, {0, 40}}) EXPECT_EQ(Image().At(x, y), 0xC0C0C0u);
+    for (const auto& [x, y] : {std::pair{17, 0}, {95, 75}, {0, 40}}) EXPECT_EQ(Image().At(x, y), 0xC0C0C0u);
 }
 
 TEST_F(Surfaces, APaintInvalidatesOnlyWhatChangedAndTheImageSurvivesARepaint) {
