@@ -135,6 +135,20 @@ TEST_F(Menu, AcceleratorsCarryTheThreeKeys) {
     EXPECT_EQ(found, (std::vector<WORD>{VK_F3, VK_F12, VK_F1}));
 }
 
+TEST_F(Menu, TheEndOfTheSessionWritesTheTimesOnce) {
+    const std::wstring file = win32ui::Wide(system_.AppPath()) + L"\\Program.dat";
+    DeleteFileW(file.c_str());
+    EXPECT_EQ(SendMessageW(Hwnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);  // asking writes nothing
+    SendMessageW(Hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    SendMessageW(Hwnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(ends_, 1);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 6u);
+    DeleteFileW(file.c_str());
+}
+
 class Timer : public Win32BackendTest {
 protected:
     win32ui::Win32Timer timer_;
