@@ -86,6 +86,7 @@ int main(int argc, char* argv[]) {
     qtui::SignalBridge bridge;
     forms::frmMine window;
     bridge.SetEnding([&window] { window.Form().Unload(); });
+    bridge.SetSaveAtExit([&window] { window.SaveRecordsOnce(); });
     window.Show();
 
     QTimer::singleShot(0, [&window, &mines] {
