@@ -135,10 +135,12 @@ void SaveRecords() {
     const Times held = Held();
     std::vector<std::string> tried{ProgramFile()};
     if (SaveInto(tried.back(), held)) return;
-    if (const std::string user = UserFile(); !user.empty()) {
-        platform::Sys().MakeDirectories(platform::Sys().UserDataPath());
-        tried.push_back(user);
-        if (SaveInto(user, held)) return;
+    if (const std::string dir = platform::Sys().UserDataPath(); !dir.empty()) {
+        platform::Sys().MakeDirectories(dir);
+        // Asked again once the folder exists: whose it is only shows now.
+        const std::string user = UserFile();
+        tried.push_back(user.empty() ? dir + FILE_NAME : user);
+        if (!user.empty() && SaveInto(user, held)) return;
     }
     platform::Sys().ReportProblem("Вермо: не удалось сохранить лучшие времена в " + Listed(tried));
 }

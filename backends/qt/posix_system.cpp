@@ -135,18 +135,30 @@ std::string HomeFromPasswd() {
     return Absolute(found->pw_dir) ? std::string(found->pw_dir) : std::string();
 }
 
-// A folder another user could fill with a link to someone's private file is no place for
-// ours: the folder itself when it exists, else the nearest one that would hold it.
-bool OnlyThisUserCanWrite(std::filesystem::path dir) {
-    struct stat st {};
-    while (::stat(dir.c_str(), &st) != 0) {
-        if (errno != ENOENT || !dir.has_relative_path()) return false;
+// A folder another user can write to could be filled beforehand with a link to someone's
+// private file. The data folder must be this user's alone; each folder above it must be this
+// user's or the system's, and closed to others unless sticky (as /tmp is: no one can move
+// another's entry there). Folders still missing are skipped: the game makes them itself.
+bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
+    const auto closed = [](const struct stat& st) {
+        // A group of the user's own (one group per user) is still only this user.
+        const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
+        return !groupWrites && (st.st_mode & S_IWOTH) == 0;
+    };
+    std::filesystem::path dir = dataDir;
+    for (bool data = true;; data = false) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            if (data && (st.st_uid != ::geteuid() || !closed(st))) return false;
+            if (!data && ((st.st_uid != ::geteuid() && st.st_uid != 0) || (!closed(st) && (st.st_mode & S_ISVTX) == 0)))
+                return false;
+        } else if (errno != ENOENT) {
+            return false;
+        }
+        if (!dir.has_relative_path()) return true;
         dir = dir.parent_path();
     }
-    const bool ownOrSystem = st.st_uid == ::geteuid() || st.st_uid == 0;
-    // A group of the user's own (one group per user) is still only this user.
-    const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
-    return S_ISDIR(st.st_mode) && ownOrSystem && !groupWrites && (st.st_mode & S_IWOTH) == 0;
 }
 
 }  // namespace
