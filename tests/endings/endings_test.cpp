@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,13 @@ public:
     }
 
     void Signal(int signo) { ASSERT_EQ(::kill(pid_, signo), 0) << std::strerror(errno); }
+    pid_t Pid() const { return pid_; }
+
+    // True once it has ended, without reaping it.
+    bool Ended() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+    }
 
     // The wait status once it has ended; nullopt when it did not end (it is then killed).
     std::optional<int> Wait() {
@@ -278,15 +289,109 @@ INSTANTIATE_TEST_SUITE_P(
                       Together{"OneLevel", 3, 500, 3, 400, Le16({100, 200, 400})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A burst of ending signals, microseconds apart, against a game holding a new best time:
-// none of them may stop it before the time is written.
+// Holds every open of one file until each copy still running has an open waiting, then lets
+// them all through at once: the two copies' saves are made to meet in the file, the worst
+// moment for them, on every run rather than on some.
+class OpenGate {
+public:
+    explicit OpenGate(const fs::path& file) : fd_(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY)) {
+        if (fd_ < 0 || ::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.c_str()) != 0)
+            error_ = std::strerror(errno);
+    }
+    ~OpenGate() {
+        for (const Held& held : held_) Allow(held.fd);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+
+    // Empty when the gate works.
+    const std::string& Error() const { return error_; }
+
+    // Until every copy has ended.
+    void Run(const std::vector<const Child*>& copies) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMilliseconds);
+        while (std::any_of(copies.begin(), copies.end(), [](const Child* c) { return !c->Ended(); })) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copies never finished their saves";
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) Take(copies);
+            const bool allWaiting = std::all_of(copies.begin(), copies.end(), [this](const Child* c) {
+                return c->Ended() || std::any_of(held_.begin(), held_.end(), [c](const Held& h) { return h.pid == c->Pid(); });
+            });
+            if (allWaiting) {
+                for (const Held& held : held_) Allow(held.fd);
+                held_.clear();
+            }
+        }
+    }
+
+private:
+    struct Held {
+        int fd;
+        pid_t pid;
+    };
+
+    void Take(const std::vector<const Child*>& copies) {
+        alignas(fanotify_event_metadata) std::array<char, 4096> buffer{};
+        ssize_t got = ::read(fd_, buffer.data(), buffer.size());  // FAN_EVENT_NEXT counts it down
+        for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer.data()); got > 0 && FAN_EVENT_OK(event, got);
+             event = FAN_EVENT_NEXT(event, got)) {
+            const bool aCopy =
+                std::any_of(copies.begin(), copies.end(), [event](const Child* c) { return c->Pid() == event->pid; });
+            if (aCopy)
+                held_.push_back({event->fd, event->pid});
+            else
+                Allow(event->fd);
+        }
+    }
+
+    void Allow(int eventFd) {
+        const fanotify_response response{eventFd, FAN_ALLOW};
+        [[maybe_unused]] const ssize_t written = ::write(fd_, &response, sizeof response);
+        ::close(eventFd);
+    }
+
+    int fd_;
+    std::string error_;
+    std::vector<Held> held_;
+};
+
+TEST_P(CopiesEndingTogether, KeepEveryNewBestTimeWhenTheirSavesMeet) {
+    const Together& t = GetParam();
+    WriteFile(records_, Le16({100, 200, 999}));
+    Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
+    Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
+    ASSERT_EQ(a.ReadLine(), "won");
+    ASSERT_EQ(b.ReadLine(), "won");
+    {
+        OpenGate gate(records_);
+        if (!gate.Error().empty()) GTEST_SKIP() << "cannot hold the copies' opens (fanotify needs root): " << gate.Error();
+        a.Signal(SIGTERM);
+        b.Signal(SIGTERM);
+        gate.Run({&a, &b});
+    }
+    ExpectCleanExit(a.Wait(), SIGTERM);
+    ExpectCleanExit(b.Wait(), SIGTERM);
+    EXPECT_EQ(ReadFile(records_), t.after);
+}
+
+// A burst of ending signals, 10 to 50 microseconds apart, from the first until the game has
+// ended, against a game holding a new best time: none may stop it before the time is written.
 TEST_F(Folders, BurstOfSignalsStillWritesTheNewBestTime) {
     constexpr int kRuns = 10;
+    constexpr int kMostSignals = 20'000;
+    std::minstd_rand gaps(1);
     for (int run = 0; run < kRuns; ++run) {
         WriteFile(records_, Le16({100, 200, 999}));
         Child game(VERMO_HARNESS, {appDir_.string()}, Environment());
         ASSERT_EQ(game.ReadLine(), "won");
-        for (int k = 0; k < 30; ++k) game.Signal(k % 3 == 0 ? SIGTERM : k % 3 == 1 ? SIGHUP : SIGINT);
+        for (int k = 0; k < kMostSignals && !game.Ended(); ++k) {
+            game.Signal(k % 3 == 0 ? SIGTERM : k % 3 == 1 ? SIGHUP : SIGINT);
+            // Paces the burst; it waits for nothing.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10 + gaps() % 41);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
         ASSERT_TRUE(game.Wait().has_value()) << "the game did not end";
         ASSERT_EQ(ReadFile(records_), Le16({7, 200, 999})) << "run " << run;
     }
