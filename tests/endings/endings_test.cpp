@@ -356,23 +356,27 @@ private:
     std::vector<Held> held_;
 };
 
+// Once met, what the copies do next still races; a few runs make every order likely.
 TEST_P(CopiesEndingTogether, KeepEveryNewBestTimeWhenTheirSavesMeet) {
     const Together& t = GetParam();
-    WriteFile(records_, Le16({100, 200, 999}));
-    Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
-    Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
-    ASSERT_EQ(a.ReadLine(), "won");
-    ASSERT_EQ(b.ReadLine(), "won");
-    {
-        OpenGate gate(records_);
-        if (!gate.Error().empty()) GTEST_SKIP() << "cannot hold the copies' opens (fanotify needs root): " << gate.Error();
-        a.Signal(SIGTERM);
-        b.Signal(SIGTERM);
-        gate.Run({&a, &b});
+    constexpr int kRuns = 5;
+    for (int run = 0; run < kRuns; ++run) {
+        WriteFile(records_, Le16({100, 200, 999}));
+        Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
+        ASSERT_EQ(a.ReadLine(), "won");
+        ASSERT_EQ(b.ReadLine(), "won");
+        {
+            OpenGate gate(records_);
+            if (!gate.Error().empty()) GTEST_SKIP() << "cannot hold the copies' opens (fanotify needs root): " << gate.Error();
+            a.Signal(SIGTERM);
+            b.Signal(SIGTERM);
+            gate.Run({&a, &b});
+        }
+        ExpectCleanExit(a.Wait(), SIGTERM);
+        ExpectCleanExit(b.Wait(), SIGTERM);
+        ASSERT_EQ(ReadFile(records_), t.after) << "run " << run;
     }
-    ExpectCleanExit(a.Wait(), SIGTERM);
-    ExpectCleanExit(b.Wait(), SIGTERM);
-    EXPECT_EQ(ReadFile(records_), t.after);
 }
 
 // A burst of ending signals, 10 to 50 microseconds apart, from the first until the game has
