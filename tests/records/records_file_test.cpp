@@ -31,6 +31,8 @@ struct RecordsCase {
     std::vector<std::string> problems = {};   // the lines on the error output, load and save
 };
 
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordsFile : public ::testing::TestWithParam<RecordsCase> {
 protected:
     RecordsFile() { m::ResetRecord(); }
