@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -257,6 +258,8 @@ struct Together {
     int levelA, secondsA, levelB, secondsB;
     Bytes after;
 };
+
+void PrintTo(const Together& c, std::ostream* os) { *os << c.name; }
 
 class CopiesEndingTogether : public Folders, public ::testing::WithParamInterface<Together> {};
 

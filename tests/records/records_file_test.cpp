@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "core/mdlFunctions.h"
 #include "tests/support/test_system.h"
@@ -211,6 +212,8 @@ struct MergeCase {
     std::optional<Bytes> file;  // nullopt: deleted while the game ran
     Bytes saved;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveMerge : public ::testing::TestWithParam<MergeCase> {
 protected:

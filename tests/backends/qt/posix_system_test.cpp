@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,8 @@ struct DataCase {
     std::vector<std::pair<const char*, mode_t>> folders = {};  // made under T, in order, with these modes
     bool foreign = false;  // the last of them given to another user
 };
+
+void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
 
 class UserData : public ::testing::TestWithParam<DataCase> {
 protected:
