@@ -58,6 +58,16 @@ public:
         return true;
     }
 
+    // Whole-file locks of this handle: the handle itself still reads and writes under them,
+    // and closing it lets them go.
+    bool Lock(LockKind kind) override {
+        OVERLAPPED from = At(0);
+        const DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+        return LockFileEx(file_.get(), flags, 0, MAXDWORD, MAXDWORD, &from) != FALSE;
+    }
+
+    bool Flush() override { return FlushFileBuffers(file_.get()) != FALSE; }
+
 private:
     UniqueHandle file_;
     std::size_t length_;
@@ -118,13 +128,28 @@ std::string WindowsServices::AppPath() {
     return ParentOf(exe);
 }
 
+// Only a full path: a relative one would depend on where the game was started from.
 std::string WindowsServices::UserDataPath() {
     wchar_t base[MAX_PATH + 1] = {};
-    DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n > MAX_PATH) n = GetTempPathW(MAX_PATH, base);
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+    if (n == 0 || n > MAX_PATH) return {};
     std::wstring dir(base, n);
+    const bool drive = dir.size() >= 3 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/');
+    const bool share = dir.size() >= 3 && dir[0] == L'\\' && dir[1] == L'\\';
+    if (!drive && !share) return {};
     while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
     return Utf8(dir + L"\\vermo");
+}
+
+void WindowsServices::ReportProblem(const std::string& line) {
+    // A program without a console has no error output unless its starter gave it one; a
+    // debugger sees the line either way.
+    OutputDebugStringW(Wide(line + "\n").c_str());
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    const std::string text = line + "\r\n";
+    DWORD written = 0;
+    WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 }  // namespace platform

@@ -20,8 +20,10 @@ public:
     bool MakeDirectories(const std::string& path) override;
 
     std::string AppPath() override;
-    // %LOCALAPPDATA%\vermo
+    // %LOCALAPPDATA%\vermo; empty when the variable names no full path.
     std::string UserDataPath() override;
+    // To the error output, when there is one, and to a debugger.
+    void ReportProblem(const std::string& line) override;
 
 private:
     RandomSource random_;

@@ -108,9 +108,55 @@ TEST_F(Files, FoldersAreMadeWithTheirParentsAndTheProgramsFolderHasNoTrailingSep
     EXPECT_NE(app.back(), '\\');
     EXPECT_TRUE(fs::exists(fs::path(win32ui::Wide(app)) / L"vermo_win32_tests.exe"));
 
-    wchar_t local[MAX_PATH] = {};
-    ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
-    EXPECT_EQ(services_.UserDataPath(), win32ui::Utf8(std::wstring(local) + L"\\vermo"));
+}
+
+TEST_F(Files, ThePlayersFolderIsUnderAFullLocalAppDataOnly) {
+    wchar_t saved[MAX_PATH] = {};
+    const DWORD had = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+    struct Case { const wchar_t* value; const char* folder; };
+    for (const Case c : {Case{L"C:\\Users\\Иван\\AppData\\Local", "C:\\Users\\Иван\\AppData\\Local\\vermo"},
+                         Case{L"D:\\Data\\", "D:\\Data\\vermo"},
+                         Case{L"\\\\server\\home\\ivan", "\\\\server\\home\\ivan\\vermo"},
+                         Case{L"AppData\\Local", ""}, Case{L"C:AppData", ""}, Case{nullptr, ""}}) {
+        SetEnvironmentVariableW(L"LOCALAPPDATA", c.value);
+        EXPECT_EQ(services_.UserDataPath(), c.folder) << (c.value ? win32ui::Utf8(c.value) : "unset");
+    }
+    SetEnvironmentVariableW(L"LOCALAPPDATA", had > 0 ? saved : nullptr);
+}
+
+// Whether another handle could take an exclusive lock on the file right now.
+bool Free(const fs::path& file) {
+    win32ui::UniqueHandle other(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    OVERLAPPED from{};
+    const bool got = LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                                &from) != FALSE;
+    return got;  // closing the handle lets the lock go again
+}
+
+TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlushes) {
+    const std::string path = Path(L"Program.dat");
+    for (const auto kind : {platform::LockKind::Shared, platform::LockKind::Exclusive}) {
+        auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(Free(root_ / L"Program.dat"));
+        ASSERT_TRUE(file->Lock(kind));
+        EXPECT_FALSE(Free(root_ / L"Program.dat"));
+        const std::array<std::uint8_t, 6> times{1, 0, 2, 0, 3, 0};
+        EXPECT_TRUE(file->Put(1, times));
+        EXPECT_TRUE(file->Flush());
+        std::array<std::uint8_t, 6> back{};
+        EXPECT_EQ(file->Get(1, back), 6u);
+        EXPECT_EQ(back, times);
+        file.reset();
+        EXPECT_TRUE(Free(root_ / L"Program.dat"));
+    }
+    // Readers share: a second copy's shared lock is granted at once.
+    auto first = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
+    auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->Lock(platform::LockKind::Shared));
+    EXPECT_TRUE(second->Lock(platform::LockKind::Shared));
 }
 
 TEST_F(Files, TheTimeOfDayIsTheLocalClocksSecondsSinceMidnight) {
