@@ -1,6 +1,7 @@
 #include "backends/win32/win32_system.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,9 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 void PrepareProcess() {
     SetProcessDPIAware();
+    // The edit boxes come from the common controls the manifest names, in the system's style.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     HDC screen = GetDC(nullptr);
     SetScale(ScaleForDpi(GetDeviceCaps(screen, LOGPIXELSX)));
     ReleaseDC(nullptr, screen);
