@@ -46,7 +46,10 @@ bool GatheredPaints::Add(QImage& image, QSize size, const platform::Picture& pic
 }
 
 void GatheredPaints::ApplyTo(QImage& image) {
-    if (paints_.empty()) return;
+    if (paints_.empty()) {
+        Discard();  // pictures held for paints that fell outside
+        return;
+    }
     const int firstRow = top_;
     const int rows = bottom_ - top_ + 1;
     // Paints sorted by their first row, each row's paints in the order they were asked for.
@@ -75,9 +78,7 @@ void GatheredPaints::ApplyTo(QImage& image) {
             }
             for (; next != arrived; ++next) merged_.push_back(paints_[static_cast<std::size_t>(*next)]);
             crossing_.swap(merged_);
-            firstEnd = std::min_element(crossing_.begin(), crossing_.end(), [](const Paint& a, const Paint& b) {
-                           return a.bottom < b.bottom;
-                       })->bottom;
+            firstEnd = FirstEnd(crossing_);
         }
         const int y = firstRow + r;
         uchar* const line = bits + y * stride;
@@ -87,13 +88,16 @@ void GatheredPaints::ApplyTo(QImage& image) {
         }
         if (y == firstEnd && !crossing_.empty()) {
             std::erase_if(crossing_, [y](const Paint& p) { return p.bottom == y; });
-            firstEnd = crossing_.empty() ? 0
-                                         : std::min_element(crossing_.begin(), crossing_.end(), [](const Paint& a, const Paint& b) {
-                                               return a.bottom < b.bottom;
-                                           })->bottom;
+            firstEnd = FirstEnd(crossing_);
         }
     }
     Discard();
+}
+
+int GatheredPaints::FirstEnd(const std::vector<Paint>& paints) {
+    int end = paints.empty() ? 0 : paints.front().bottom;
+    for (const Paint& p : paints) end = std::min(end, p.bottom);
+    return end;
 }
 
 void GatheredPaints::Discard() {

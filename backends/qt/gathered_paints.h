@@ -42,9 +42,12 @@ private:
         qsizetype stride;
     };
 
+    // The last row of the paint that ends first; 0 when there are none.
+    static int FirstEnd(const std::vector<Paint>& paints);
+
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
-    std::vector<Paint> paints_;     // in the order they were asked for
+    std::vector<Paint> paints_;  // in the order they were asked for
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     // Reused between applications: paints by first row, and the ones crossing the current row.
     std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
