@@ -98,7 +98,9 @@ TEST_P(Bridge, ASignalIgnoredAtStartStaysIgnored) {
         QCoreApplication::processEvents();
         EXPECT_EQ(endings, 0);
         for (const int other : kSignals) {
-            if (other != GetParam()) EXPECT_NE(HandlerOf(other), BeforeBridge);
+            if (other != GetParam()) {
+                EXPECT_NE(HandlerOf(other), BeforeBridge);
+            }
         }
         raise(GetParam() == SIGTERM ? SIGINT : SIGTERM);
         QCoreApplication::processEvents();
