@@ -1,28 +1,39 @@
-# The front door: every target installs what is missing, then builds with CMake.
+# The front door: every target installs the packages of its own set (scripts/install-deps lists
+# them), then builds with CMake. The tests and the benchmarks join the build when their
+# packages are there; make run builds the game alone.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 .PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check windows windows-configure windows-test
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run test bench sanitize package
 
-configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+# deps-SET installs one set; a target that needs a set names it before its own recipe runs.
+deps-%:
+	@scripts/install-deps $*
 
-build: configure
+configure: deps-run
+	@$(CONFIGURE)
+
+build: deps-test
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo
 	$(BUILD)/vermo
 
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-bench: build
+bench: deps-bench
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench
 	@mkdir -p $(BUILD)/bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/vermo_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
 
@@ -44,7 +55,7 @@ SANITIZE_ENV   := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_a
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	QT_QPA_PLATFORM=offscreen
 
-sanitize-build: deps
+sanitize-build: deps-sanitize
 	@cmake -S . -B $(SANITIZE_BUILD) -DVERMO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 		"-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" \
 		"-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
@@ -56,7 +67,7 @@ sanitize: sanitize-build
 # libFuzzer over the records file, for FUZZ_SECONDS; the corpus stays in the build directory.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-sanitize
 	@cmake -S . -B $(FUZZ_BUILD) -DVERMO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 		"-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS) -fsanitize=fuzzer-no-link" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@$(SANITIZE_ENV) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vermo_records_fuzz vermo_custom_field_fuzz
@@ -74,17 +85,20 @@ soak: build sanitize-build
 	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
 
 # A Debian package of the game, from the build directory.
-package: build
+package: deps-package
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && cpack -G DEB
 
 # Installs the package, validates it, and plays the installed game's ending as a plain user.
-package-check: package
+package-check: package deps-test
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_endings_test
 	@scripts/check-package $(BUILD)
 
 # vermo.exe for 64-bit Windows, cross-built with mingw-w64, and its tests under Wine.
 WINDOWS_BUILD ?= build-windows
-windows-configure:
-	@scripts/install-deps windows
+windows-configure: deps-windows
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DVERMO_BENCHMARKS=OFF >/dev/null
 

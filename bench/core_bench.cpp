@@ -118,6 +118,49 @@ void BM_FloodFillBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillBaseline)->Arg(10000)->Arg(32761);
 
+// The true floor of the cascade: a breadth-first fill over 16-bit grids framed by one cell that
+// is never entered, so neighbours are read with no bounds tests; each reached cell counts its
+// mines and takes its state as the game's fill gives it. The field is empty, so all of it opens.
+void BM_FillFloor(benchmark::State& state) {
+    const auto [w, h] = FieldFor(state.range(0));
+    const std::ptrdiff_t stride = h + 2;
+    const auto framed = static_cast<std::size_t>((w + 2) * stride);
+    const std::vector<std::int16_t> mines(framed, 0);
+    std::vector<std::int16_t> cells(framed, m::CELL_CLOSED);
+    std::vector<std::int16_t> marks(framed);
+    std::vector<std::int32_t> queue(static_cast<std::size_t>(w * h));
+    const std::ptrdiff_t around[8] = {-stride, -stride - 1, -1, stride - 1, stride, stride + 1, 1, -stride + 1};
+    for (auto _ : state) {
+        // The frame is marked as reached, so the fill never steps onto it.
+        std::fill(marks.begin(), marks.end(), std::int16_t{1});
+        for (int i = 1; i <= w; ++i) std::fill_n(marks.begin() + i * stride + 1, h, std::int16_t{0});
+        std::size_t head = 0, tail = 0;
+        const std::int32_t start = static_cast<std::int32_t>(stride + 1);
+        marks[static_cast<std::size_t>(start)] = 1;
+        queue[tail++] = start;
+        while (head < tail) {
+            const std::int32_t cell = queue[head++];
+            std::int16_t count = 0;
+            for (const std::ptrdiff_t d : around) count = static_cast<std::int16_t>(count + (mines[static_cast<std::size_t>(cell + d)] == 1));
+            std::int16_t& c = cells[static_cast<std::size_t>(cell)];
+            if (count != 0) {
+                if (c != m::CELL_FLAG) c = count;
+                continue;
+            }
+            c = m::CELL_EMPTY;
+            for (const std::ptrdiff_t d : around) {
+                std::int16_t& mark = marks[static_cast<std::size_t>(cell + d)];
+                if (mark) continue;
+                mark = 1;
+                queue[tail++] = static_cast<std::int32_t>(cell + d);
+            }
+        }
+        benchmark::DoNotOptimize(cells.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FillFloor)->Arg(10000)->Arg(32761);
+
 void BM_NewGame(benchmark::State& state) {
     Window window;
     m::intLevel = static_cast<std::int16_t>(state.range(0));

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/mdlFunctions.h"
@@ -131,20 +132,50 @@ void BM_ReleaseOpensField(benchmark::State& state) {
 }
 BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond);
 
-void BM_BarePaint(benchmark::State& state) {
+// The closed tile and an image of a whole field of them, for the bare paints.
+struct BareField {
+    explicit BareField(const benchmark::State& state)
+        : tile(qtui::ImageOf(system.LoadPicture("imgNullMine"))), side(Side(state)),
+          surface(side * 17, side * 17, qtui::SurfaceFormat) {}
+
     Application app;
-    qtui::QtSystem system([] {});
-    const QImage tile = qtui::ImageOf(system.LoadPicture("imgNullMine"));
-    const int side = Side(state);
-    QImage surface(side * 17, side * 17, QImage::Format_RGB32);
+    qtui::QtSystem system{[] {}};
+    const QImage tile;
+    const int side;
+    QImage surface;
+};
+
+void BM_BarePaint(benchmark::State& state) {
+    BareField field(state);
     for (auto _ : state) {
-        QPainter painter(&surface);
-        for (int i = 0; i < side; ++i)
-            for (int j = 0; j < side; ++j) painter.drawImage(QPoint(i * 17, j * 17), tile);
+        QPainter painter(&field.surface);
+        for (int i = 0; i < field.side; ++i)
+            for (int j = 0; j < field.side; ++j) painter.drawImage(QPoint(i * 17, j * 17), field.tile);
         painter.end();
-        benchmark::DoNotOptimize(surface.constBits());
+        benchmark::DoNotOptimize(field.surface.constBits());
     }
 }
 BENCHMARK(BM_BarePaint)->Arg(32761)->Unit(benchmark::kMillisecond);
+
+// The floor of a release that opens the whole field: every tile copied into the surface's image
+// row by row, in the order the image lies in memory, and the image copied once to the window.
+void BM_PaintFloor(benchmark::State& state) {
+    BareField field(state);
+    QImage window(field.surface.size(), qtui::SurfaceFormat);
+    const auto rowBytes = static_cast<std::size_t>(field.tile.width()) * 4;
+    for (auto _ : state) {
+        for (int j = 0; j < field.side; ++j)
+            for (int y = 0; y < 17; ++y) {
+                uchar* to = field.surface.scanLine(j * 17 + y);
+                const uchar* from = field.tile.constScanLine(y);
+                for (int i = 0; i < field.side; ++i, to += rowBytes) std::memcpy(to, from, rowBytes);
+            }
+        QPainter painter(&window);
+        painter.drawImage(0, 0, field.surface);
+        painter.end();
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+BENCHMARK(BM_PaintFloor)->Arg(32761)->Unit(benchmark::kMillisecond);
 
 }  // namespace

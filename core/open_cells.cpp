@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -60,19 +61,31 @@ private:
 // Each cell of the region is visited once, from a stack, so the cost follows the region and the
 // field rather than the square of the field. The result is that of sweeping the whole field
 // once per cell: the states do not depend on the order cells are reached in, and the paints
-// come in the same column-by-column order from the final marks. Counters are int: a field may
-// hold up to 32767 cells, and nothing here is meant to wrap.
+// come in the same column-by-column order from the final marks. The marks carry a frame of one
+// cell that counts as reached, so the fill steps to any neighbour without a bounds test.
+// Counters are int: a field may hold up to 32767 cells, and nothing here is meant to wrap.
 void OpenCells(std::int16_t column, std::int16_t row) {
     const int width = intWidth;
     const int height = intHeight;
-    Grid<std::uint8_t> blnOpen(width, height);
-    std::vector<std::pair<int, int>> pending;
+    const std::ptrdiff_t stride = height + 2;
+    // Kept between calls, so a large field's cascade allocates nothing after the first.
+    static std::vector<std::uint8_t> blnOpen;
+    static std::vector<std::int32_t> pending;
+    const auto at = [stride](int i, int j) { return static_cast<std::size_t>(i * stride + j); };
+    blnOpen.assign(at(width + 2, 0), 0);
+    std::fill_n(blnOpen.begin(), stride, std::uint8_t{1});
+    std::fill_n(blnOpen.end() - stride, stride, std::uint8_t{1});
+    for (int i = 1; i <= width; ++i) blnOpen[at(i, 0)] = blnOpen[at(i, height + 1)] = 1;
+    std::ptrdiff_t step[8];
+    for (std::size_t n = 0; n < 8; ++n) step[n] = NEIGHBOURS[n].di * stride + NEIGHBOURS[n].dj;
 
-    blnOpen(column, row) = 1;
-    pending.emplace_back(column, row);
+    // A pending cell is its column and row in one number, column in the high half.
+    blnOpen[at(column, row)] = 1;
+    pending.assign(1, column << 16 | row);
     int flagsTaken = 0;
     while (!pending.empty()) {
-        const auto [i, j] = pending.back();
+        const int i = pending.back() >> 16;
+        const int j = pending.back() & 0xFFFF;
         pending.pop_back();
         const std::int16_t c = MineNeighbours(i, j);
         std::int16_t& state = arrCells(i, j);
@@ -82,12 +95,11 @@ void OpenCells(std::int16_t column, std::int16_t row) {
         }
         if (state == CELL_FLAG) ++flagsTaken;
         state = CELL_EMPTY;
-        for (const Offset& o : NEIGHBOURS) {
-            const int ni = i + o.di;
-            const int nj = j + o.dj;
-            if (!blnOpen.Contains(ni, nj) || blnOpen(ni, nj)) continue;
-            blnOpen(ni, nj) = 1;
-            pending.emplace_back(ni, nj);
+        std::uint8_t* const mark = &blnOpen[at(i, j)];
+        for (std::size_t n = 0; n < 8; ++n) {
+            if (mark[step[n]]) continue;
+            mark[step[n]] = 1;
+            pending.push_back((i + NEIGHBOURS[n].di) << 16 | (j + NEIGHBOURS[n].dj));
         }
     }
 
@@ -96,7 +108,7 @@ void OpenCells(std::int16_t column, std::int16_t row) {
     const OpenedPictures pictures(w);
     for (int i = 1; i <= width; ++i)
         for (int j = 1; j <= height; ++j)
-            if (blnOpen(i, j))
+            if (blnOpen[at(i, j)])
                 field.PaintPicture(pictures.For(arrCells(i, j)), CellCorner(i), CellCorner(j));
 
     // A flag the cascade takes away no longer counts against the mines.

@@ -33,28 +33,35 @@ SurfaceClient::SurfaceClient(QWidget* parent)
 
 void SurfaceClient::Clear() {
     FitImage();
+    paints_.Discard();  // the fill covers all they would have painted
     image_.fill(back_);
-    MarkChanged(image_.rect());
+    changed_ = image_.rect();
+    AskRepaint();
 }
 
-void SurfaceClient::Paint(const QImage& picture, int x, int y) {
+void SurfaceClient::Paint(const platform::Picture& picture, int x, int y) {
     FitImage();
-    MarkChanged(CopyImage(image_, picture, x, y));
+    if (paints_.Add(image_, imageSize_, picture, x, y)) AskRepaint();
 }
 
-void SurfaceClient::MarkChanged(const QRect& area) {
-    if (area.isEmpty()) return;
+void SurfaceClient::ApplyPaints() const {
+    if (paints_.Empty()) return;
+    changed_ = changed_.united(paints_.Area());
+    paints_.ApplyTo(image_);
+}
+
+void SurfaceClient::AskRepaint() {
     // One repaint for all the cells a move changes, asked for once the handler has returned.
-    const bool first = changed_.isEmpty();
-    changed_ = changed_.united(area);
-    if (first) {
-        QMetaObject::invokeMethod(
-            this, [this] {
-                update(changed_);
-                changed_ = QRect();
-            },
-            Qt::QueuedConnection);
-    }
+    if (repaintAsked_) return;
+    repaintAsked_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] {
+            repaintAsked_ = false;
+            ApplyPaints();
+            update(changed_);
+            changed_ = QRect();
+        },
+        Qt::QueuedConnection);
 }
 
 void SurfaceClient::paintEvent(QPaintEvent* event) {
@@ -63,15 +70,19 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
     FitImage();
+    ApplyPaints();
     painter.drawImage(area, image_, area);
 }
 
 void SurfaceClient::FitImage() const {
-    if (image_.size() == size()) return;
+    if (imageSize_ == size()) return;
+    // The gathered paints were clipped to the image as it was.
+    ApplyPaints();
     QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
     grown.fill(back_);
     if (!image_.isNull()) CopyImage(grown, image_, 0, 0);
     image_ = std::move(grown);
+    imageSize_ = image_.size();
 }
 
 void SurfaceClient::mousePressEvent(QMouseEvent* event) {
@@ -99,22 +110,20 @@ void SurfaceFrame::resizeEvent(QResizeEvent*) { Fit(); }
 void SurfaceFrame::paintEvent(QPaintEvent*) {
     if (!sunken_) return;
     // The classic sunken edge: shadow and dark shadow above and left, highlight and light below
-    // and right.
+    // and right. Filled as whole pixels, so at any scale each one is a block of its colour.
     QPainter p(this);
-    const int r = width() - 1;
-    const int b = height() - 1;
-    p.setPen(QColor(0xAC, 0xA8, 0x99));
-    p.drawLine(0, 0, r - 1, 0);
-    p.drawLine(0, 0, 0, b - 1);
-    p.setPen(QColor(0x71, 0x6F, 0x64));
-    p.drawLine(1, 1, r - 2, 1);
-    p.drawLine(1, 1, 1, b - 2);
-    p.setPen(QColor(0xFF, 0xFF, 0xFF));
-    p.drawLine(0, b, r, b);
-    p.drawLine(r, 0, r, b);
-    p.setPen(QColor(0xF1, 0xEF, 0xE2));
-    p.drawLine(1, b - 1, r - 1, b - 1);
-    p.drawLine(r - 1, 1, r - 1, b - 1);
+    const int w = width();
+    const int h = height();
+    const QColor shadow(0xAC, 0xA8, 0x99), darkShadow(0x71, 0x6F, 0x64);
+    const QColor highlight(0xFF, 0xFF, 0xFF), light(0xF1, 0xEF, 0xE2);
+    p.fillRect(0, 0, w - 1, 1, shadow);
+    p.fillRect(0, 0, 1, h - 1, shadow);
+    p.fillRect(1, 1, w - 3, 1, darkShadow);
+    p.fillRect(1, 1, 1, h - 3, darkShadow);
+    p.fillRect(0, h - 1, w, 1, highlight);
+    p.fillRect(w - 1, 0, 1, h, highlight);
+    p.fillRect(1, h - 2, w - 2, 1, light);
+    p.fillRect(w - 2, 1, 1, h - 2, light);
 }
 
 QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(container)) {
@@ -137,7 +146,7 @@ void QtPictureBox::SetAutoSize(bool on) {
 void QtPictureBox::SetPicture(const platform::Picture& picture) {
     picture_ = picture;
     FitPicture();
-    frame_->Client().Paint(ImageOf(picture_), 0, 0);
+    frame_->Client().Paint(picture_, 0, 0);
 }
 
 void QtPictureBox::FitPicture() {
@@ -149,11 +158,13 @@ void QtPictureBox::FitPicture() {
 void QtPictureBox::Cls() {
     frame_->Client().Clear();
     // The surface's own picture is its background and survives a clear.
-    if (picture_) frame_->Client().Paint(ImageOf(picture_), 0, 0);
+    if (picture_) frame_->Client().Paint(picture_, 0, 0);
 }
 
 int QtPictureBox::ToPixels(float v) const {
-    return static_cast<int>(std::lround(scale_ == platform::ScaleMode::Pixels ? v : v / platform::TwipsPerPixel));
+    const double px = scale_ == platform::ScaleMode::Pixels ? v : v / platform::TwipsPerPixel;
+    // Half away from zero, as lround, without its library call: this runs once per cell painted.
+    return px < 0 ? -static_cast<int>(0.5 - px) : static_cast<int>(px + 0.5);
 }
 
 float QtPictureBox::FromPixels(double px) const {
@@ -161,7 +172,7 @@ float QtPictureBox::FromPixels(double px) const {
 }
 
 void QtPictureBox::PaintPicture(const platform::Picture& picture, float x, float y) {
-    frame_->Client().Paint(ImageOf(picture), ToPixels(x), ToPixels(y));
+    frame_->Client().Paint(picture, ToPixels(x), ToPixels(y));
 }
 
 void QtPictureBox::OnMouse(QMouseEvent* event, bool pressed) {

@@ -1,13 +1,14 @@
 #pragma once
 // A picture surface: a frame that draws the sunken border, and inside it a client widget over
-// a persistent QImage the size of the inside. Painting goes into the image at once; the paint
-// event only copies the image out.
+// a persistent QImage the size of the inside. A handler's paints are gathered and go into the
+// image before anything reads it; the paint event only copies the image out.
 
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/controls.h"
+#include "backends/qt/gathered_paints.h"
 #include "backends/qt/qt_control.h"
 
 namespace qtui {
@@ -18,11 +19,12 @@ public:
 
     const QImage& Image() const {
         FitImage();
+        ApplyPaints();
         return image_;
     }
     void SetBackColor(const QColor& color) { back_ = color; }
     void Clear();
-    void Paint(const QImage& picture, int x, int y);
+    void Paint(const platform::Picture& picture, int x, int y);
     // The image takes the widget's size, keeping what was painted; new space shows the back colour.
     // Done when the image is next used, so a surface resized twice in a row allocates once.
     void FitImage() const;
@@ -35,11 +37,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void MarkChanged(const QRect& area);
+    void ApplyPaints() const;
+    void AskRepaint();
 
     mutable QImage image_;
+    mutable QSize imageSize_;  // read once per cell painted, so kept beside the image
+    mutable GatheredPaints paints_;
     QColor back_;
-    QRect changed_;  // painted since the last repaint was asked for
+    mutable QRect changed_;  // painted since the last repaint
+    bool repaintAsked_ = false;
 };
 
 class SurfaceFrame final : public QWidget {

@@ -158,6 +158,28 @@ TEST_F(Backend, PaintPictureCopiesAtNaturalSizeAndClipsAtTheEdges) {
     EXPECT_EQ(image.pixel(35, 25), qRgb(0xC0, 0xC0, 0xC0));
 }
 
+// A handler's paints reach the image later, but in their turn among clears and resizes.
+TEST_F(Backend, PaintsKeepTheirTurnAmongClearsAndResizes) {
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.SetBackColor({0xC0C0C0});
+    box.SetScaleMode(platform::ScaleMode::Pixels);
+    const QRgb back = qRgb(0xC0, 0xC0, 0xC0), blue = qRgb(0, 0, 0xFF);
+    box.Move(0, 0, 40 * 15, 30 * 15);  // a 36 x 26 inside
+    box.PaintPicture(Solid(5, 5, 0xFF0000), 30, 20);
+    box.Move(0, 0, 14 * 15, 14 * 15);  // shrunk to 10 x 10, which loses the red square
+    box.PaintPicture(Solid(5, 5, 0x0000FF), 0, 0);
+    box.Move(0, 0, 40 * 15, 30 * 15);
+    EXPECT_EQ(ImageOf(box).pixel(32, 22), back);
+    EXPECT_EQ(ImageOf(box).pixel(2, 2), blue);
+
+    box.PaintPicture(Solid(5, 5, 0xFF0000), 10, 10);
+    box.Cls();
+    box.PaintPicture(Solid(5, 5, 0x0000FF), 12, 12);
+    EXPECT_EQ(ImageOf(box).pixel(10, 10), back);
+    EXPECT_EQ(ImageOf(box).pixel(12, 12), blue);
+    EXPECT_EQ(ImageOf(box).pixel(2, 2), back);
+}
+
 TEST_F(Backend, ATwipsSurfacePaintsAtTheTwipsPosition) {
     platform::PictureBox& box = form_->AddPictureBox();
     box.Move(0, 0, 630, 375);

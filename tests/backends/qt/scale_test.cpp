@@ -61,4 +61,24 @@ TEST_F(ScaleTwo, ImageHoldersAndTheFormsPictureAreCrispBlocks) {
     ExpectBlocks(shot, qtui::ImageOf(smile), {75, 30}, 2);
 }
 
+// The sunken border of the field and of the displays, and the picture inside it, drawn at scale
+// 1 and at scale 2 for the field and for a display-sized surface.
+TEST_F(ScaleTwo, TheSunkenBorderIsTheScaleOneBorderInBlocks) {
+    for (const QSize inside : {QSize(60, 40), QSize(39, 23)}) {
+        platform::PictureBox& box = form_->AddPictureBox();
+        box.SetScaleMode(platform::ScaleMode::Pixels);
+        box.Move(0, 0, (inside.width() + 4) * 15, (inside.height() + 4) * 15);
+        box.PaintPicture(Sys().LoadPicture("imgFlag"), 0, 0);
+        QWidget& frame = *static_cast<qtui::QtPictureBox&>(box).Frame();
+        QImage scaleOne(frame.size(), QImage::Format_RGB32);
+        scaleOne.setDevicePixelRatio(1);
+        frame.render(&scaleOne);
+        ASSERT_EQ(scaleOne.pixel(1, 1), qRgb(0x71, 0x6F, 0x64));
+        ASSERT_EQ(scaleOne.pixel(2, 2), qtui::ImageOf(Sys().LoadPicture("imgFlag")).pixel(0, 0));
+        const QImage shot = Shot(frame);
+        ASSERT_EQ(shot.size(), 2 * frame.size());
+        ExpectBlocks(shot, scaleOne, {0, 0}, 2);
+    }
+}
+
 }  // namespace

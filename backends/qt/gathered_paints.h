@@ -1,0 +1,57 @@
+#pragma once
+// The pictures a handler paints on a surface, gathered and then copied in the order the image's
+// rows lie in memory. A release can paint tens of thousands of cells column by column; copied as
+// asked, every tile row lands far from the last one. Where paints overlap, the later one still
+// wins, so the image ends exactly as if each had been copied when it was asked for.
+
+#include <QImage>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace qtui {
+
+class GatheredPaints {
+public:
+    // Gathers `picture` to be copied into `image` (of `size`) with its top-left at (x, y),
+    // clipped to the image; false when it would change nothing (outside, empty, or not of the
+    // surfaces' format).
+    bool Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y);
+    // Copies everything gathered into `image`, the image it was gathered for, and forgets it.
+    void ApplyTo(QImage& image);
+    void Discard();
+    bool Empty() const { return paints_.empty(); }
+    // The rectangle the gathered paints cover together.
+    QRect Area() const { return Empty() ? QRect() : QRect(QPoint(left_, top_), QPoint(right_, bottom_)); }
+
+private:
+    struct Paint {
+        int left, top, bottom;      // in the image
+        int bytes;                  // of each row
+        std::int32_t order;         // among the gathered paints
+        const uchar* from;          // the picture's first pixel still to be copied
+        qsizetype stride;
+    };
+
+    struct Held {
+        platform::Picture picture;  // kept alive until it is copied, so its data stays put
+        int width, height;
+        const uchar* bits;
+        qsizetype stride;
+    };
+
+    // The last row of the paint that ends first; 0 when there are none.
+    static int FirstEnd(const std::vector<Paint>& paints);
+
+    std::vector<Held> pictures_;
+    std::size_t last_ = 0;  // the one gathered last, most often the next one too
+    std::vector<Paint> paints_;  // in the order they were asked for
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    // Reused between applications: paints by first row, and the ones crossing the current row.
+    std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
+    std::vector<Paint> crossing_, merged_;
+};
+
+}  // namespace qtui
