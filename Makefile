@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check
+.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check windows-package windows-package-test
 
 all: build
 
@@ -79,3 +79,17 @@ package: build
 # Installs the package, validates it, and plays the installed game's ending as a plain user.
 package-check: package
 	@scripts/check-package $(BUILD)
+
+# The Windows zip and per-user setup, built from the cross-built game.
+WINDOWS_BUILD   ?= build-windows
+WINDOWS_VERSION ?= 1.0
+# Set empty to package a vermo.exe already in $(WINDOWS_BUILD) without rebuilding it.
+WINDOWS_EXE_TARGET ?= windows
+windows-package: $(WINDOWS_EXE_TARGET)
+	@scripts/install-deps windows-package
+	@packaging/windows/make-packages.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
+
+# Installs, plays and removes both under Wine, in a prefix of their own.
+windows-package-test: windows-package
+	@scripts/install-deps windows-package-test
+	@tests/packaging/windows_package_test.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
