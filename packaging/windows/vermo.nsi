@@ -40,6 +40,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Разработчики ${NAME}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Эта программа установит ${NAME} ${VERSION} только для вас, без прав администратора.$\r$\n$\r$\nЕсли игра уже установлена, она будет обновлена, а ваши лучшие результаты сохранятся.$\r$\n$\r$\nНажмите кнопку «Далее», чтобы продолжить."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vermo.exe"
 
 !insertmacro MUI_PAGE_WELCOME
@@ -53,7 +54,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Разработчики ${NAME}"
 ; A running game holds vermo.exe open and keeps its best times in memory until it ends. Every
 ; copy started from $INSTDIR is asked to close with WM_CLOSE, which writes the times; a copy
 ; started elsewhere is left alone. Without /S the player is asked first.
-!macro CLOSE_RUNNING_GAME un
+!macro CLOSE_RUNNING_GAME un WORK
 Function ${un}CloseRunningGame
   Push $R0
   Push $R1
@@ -74,7 +75,7 @@ Function ${un}CloseRunningGame
       System::Call 'kernel32::QueryFullProcessImageNameW(p R2, i 0, w .R3, *i ${NSIS_MAX_STRLEN})'
       ${If} $R3 == "$INSTDIR\vermo.exe"
         ${IfNot} ${Silent}
-        ${AndIf} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "${NAME} сейчас запущена. Нажмите «OK», чтобы закрыть игру (лучшие результаты будут сохранены), или «Отмена», чтобы прервать работу программы." IDCANCEL`
+        ${AndIf} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONINFORMATION "${NAME} сейчас запущена. Закрыть игру, чтобы продолжить ${WORK}? Лучшие результаты будут сохранены.$\r$\n$\r$\nИначе ${WORK} придётся прервать." IDCANCEL`
           System::Call 'kernel32::CloseHandle(p R2)'
           Quit
         ${EndIf}
@@ -83,7 +84,7 @@ Function ${un}CloseRunningGame
         System::Call 'kernel32::CloseHandle(p R2)'
         StrCpy $R2 0
         ${If} $R1 != 0
-        ${AndIfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} не закрылась. Закройте игру сами и нажмите «Повтор»." /SD IDCANCEL IDRETRY`
+        ${AndIfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} не закрылась. Закройте игру сами и повторите попытку." /SD IDCANCEL IDRETRY`
           Abort "${NAME} запущена, файлы игры заняты."
         ${EndIf}
         ; The window list changed: look again from the start.
@@ -100,8 +101,8 @@ Function ${un}CloseRunningGame
   Pop $R0
 FunctionEnd
 !macroend
-!insertmacro CLOSE_RUNNING_GAME ""
-!insertmacro CLOSE_RUNNING_GAME "un."
+!insertmacro CLOSE_RUNNING_GAME "" "установку"
+!insertmacro CLOSE_RUNNING_GAME "un." "удаление"
 
 Section
   SetOutPath "$INSTDIR"

@@ -37,13 +37,14 @@ x86_64-w64-mingw32-g++-posix -municode -O2 -static -o "$work/windows_probe.exe" 
     "$here/windows_probe.cpp" -lole32 -luuid -lshell32
 
 # Every step waits for all of the prefix's programs to end; that also writes out its registry.
-settle() { timeout 120 wineserver -w; }
+settle() {
+    timeout 120 wineserver -w && return
+    fail "a program in the prefix did not end"
+    wineserver -k || true
+}
 probe() { wine "$work/windows_probe.exe" "$@"; }
 # C:\users\... inside the prefix, as a path of this machine.
 unix_path() { printf '%s\n' "$1" | sed "s|^[Cc]:|$WINEPREFIX/drive_c|; s|\\\\|/|g"; }
-
-wine wineboot --init >/dev/null 2>&1
-settle
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -60,6 +61,9 @@ records() { # FILE HEX: write these bytes
     done
     printf "$bytes" >"$1"
 }
+
+wine wineboot --init >/dev/null 2>&1
+settle
 
 local_win=$(probe folder local)
 programs_win=$(probe folder programs)
