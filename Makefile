@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check windows-package windows-package-test
+.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check
 
 all: build
 
@@ -81,6 +81,7 @@ package-check: package
 	@scripts/check-package $(BUILD)
 
 # The Windows zip and per-user setup, built from the cross-built game.
+.PHONY: windows-package windows-package-test
 WINDOWS_BUILD   ?= build-windows
 WINDOWS_VERSION ?= 1.0
 # Set empty to package a vermo.exe already in $(WINDOWS_BUILD) without rebuilding it.

@@ -2,7 +2,8 @@
 # Installs, plays and removes the Windows zip and setup under 64-bit Wine, in a prefix of their
 # own on a virtual display of their own: the zip's game keeps its times beside itself, the setup
 # puts the files, the shortcut and the uninstall entry in place, an upgrade over a running game
-# closes it and keeps Program.dat, and the uninstaller removes all but the player's Program.dat.
+# closes it and keeps Program.dat, the uninstaller removes all but the player's Program.dat, and
+# a new install finds it.
 # Usage: windows_package_test.sh BUILD_DIR [VERSION]
 set -eu
 build=$(cd "$1" && pwd)
@@ -152,6 +153,13 @@ probe uninstall-entry Vermo >/dev/null 2>&1 && fail "the uninstall entry is stil
 [ "$(ls -A "$inst")" = "Program.dat" ] || fail "the install folder holds $(ls -A "$inst" | tr '\n' ' ')"
 holds "$inst/Program.dat" 2a006400e703
 holds "$local_dir/vermo/Program.dat" 0a0014001e00
+settle
+
+# Installed again, the game finds the best times it left.
+wine "$setup" /S || fail "the silent setup after the uninstall failed"
+settle
+need "$inst/vermo.exe"
+holds "$inst/Program.dat" 2a006400e703
 
 if [ "$failures" -ne 0 ]; then
     echo "windows packages: $failures failures" >&2

@@ -143,7 +143,11 @@ int shortcut(const std::wstring& lnk) {
     link->GetArguments(text, MAX_PATH * 2);
     print(L"arguments=" + std::wstring(text));
     link->GetIconLocation(text, MAX_PATH * 2, &index);
-    print(L"icon=" + std::wstring(text) + L"," + std::to_wstring(index));
+    // A location without an icon behind it shows the blank program icon in the Start menu.
+    HICON icon = nullptr;
+    bool found = ExtractIconExW(text, index, &icon, nullptr, 1) == 1 && icon;
+    if (icon) DestroyIcon(icon);
+    print(L"icon=" + std::wstring(text) + L"," + std::to_wstring(index) + (found ? L"" : L" (no icon there)"));
     file->Release();
     link->Release();
     return 0;
