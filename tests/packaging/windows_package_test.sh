@@ -27,11 +27,14 @@ cleanup() {
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM
 
 mkfifo "$work/display"
 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-display=$(timeout 30 head -n 1 "$work/display") || { echo "Xvfb did not start" >&2; exit 1; }
+# Xvfb names the display it took once it is ready; if it fails, the pipe just ends.
+display=$(timeout 30 head -n 1 "$work/display") || display=""
+[ -n "$display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=":$display"
 
 x86_64-w64-mingw32-g++-posix -municode -O2 -static -o "$work/windows_probe.exe" \
@@ -43,7 +46,9 @@ settle() {
     fail "a program in the prefix did not end"
     wineserver -k || true
 }
-probe() { wine "$work/windows_probe.exe" "$@"; }
+# A setup that stops to ask something under /S would wait forever: every run is bounded.
+run() { timeout 120 wine "$@"; }
+probe() { run "$work/windows_probe.exe" "$@"; }
 # C:\users\... inside the prefix, as a path of this machine.
 unix_path() { printf '%s\n' "$1" | sed "s|^[Cc]:|$WINEPREFIX/drive_c|; s|\\\\|/|g"; }
 
@@ -63,7 +68,7 @@ records() { # FILE HEX: write these bytes
     printf "$bytes" >"$1"
 }
 
-wine wineboot --init >/dev/null 2>&1
+run wineboot --init >/dev/null 2>&1
 settle
 
 local_win=$(probe folder local)
@@ -88,7 +93,7 @@ settle
 
 # A silent first install: files, shortcut, uninstall entry; the installed game keeps its times
 # in the install folder.
-wine "$setup" /S || fail "the silent setup failed"
+run "$setup" /S || fail "the silent setup failed"
 settle
 for f in vermo.exe readme.txt uninstall.exe; do need "$inst/$f"; done
 cmp -s "$inst/vermo.exe" "$build/vermo.exe" || fail "the installed vermo.exe is not the built one"
@@ -134,7 +139,7 @@ records "$inst/Program.dat" 2a006400e703
 echo changed >>"$inst/readme.txt"
 probe start "$target" || fail "the installed game did not start"
 probe start "$zip_win\\vermo.exe" || fail "the zip's game did not start"
-wine "$setup" /S || fail "the silent setup over the running game failed"
+run "$setup" /S || fail "the silent setup over the running game failed"
 probe running "$target" && fail "the setup left the installed game running"
 probe running "$zip_win\\vermo.exe" || fail "the setup closed the game started from the zip"
 cmp -s "$inst/readme.txt" "$build/package/readme.txt" || fail "the upgrade did not replace the files"
@@ -145,7 +150,7 @@ settle
 # A silent uninstall takes everything but the player's best times, wherever they are.
 mkdir -p "$local_dir/vermo"
 records "$local_dir/vermo/Program.dat" 0a0014001e00
-wine "$inst/uninstall.exe" /S || fail "the silent uninstall failed"
+run "$inst/uninstall.exe" /S || fail "the silent uninstall failed"
 settle
 for f in vermo.exe readme.txt uninstall.exe; do gone "$inst/$f"; done
 gone "$lnk"
@@ -156,7 +161,7 @@ holds "$local_dir/vermo/Program.dat" 0a0014001e00
 settle
 
 # Installed again, the game finds the best times it left.
-wine "$setup" /S || fail "the silent setup after the uninstall failed"
+run "$setup" /S || fail "the silent setup after the uninstall failed"
 settle
 need "$inst/vermo.exe"
 holds "$inst/Program.dat" 2a006400e703
