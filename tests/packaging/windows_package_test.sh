@@ -147,9 +147,11 @@ holds "$inst/Program.dat" 2a006400e703
 probe end "$zip_win\\vermo.exe" close || fail "the zip's game did not close"
 settle
 
-# A silent uninstall takes everything but the player's best times, wherever they are.
+# A silent uninstall, with the game open, closes it and takes everything but the player's best
+# times, wherever they are.
 mkdir -p "$local_dir/vermo"
 records "$local_dir/vermo/Program.dat" 0a0014001e00
+probe start "$target" || fail "the installed game did not start"
 run "$inst/uninstall.exe" /S || fail "the silent uninstall failed"
 settle
 for f in vermo.exe readme.txt uninstall.exe; do gone "$inst/$f"; done
