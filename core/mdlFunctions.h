@@ -82,6 +82,14 @@ void DrawField();
 void ArrangeForm();
 void ShowDigits(platform::PictureBox& target, std::string text);
 
+// The outer size, in twips, that DrawField and ArrangeForm give the main window for a field
+// of `columns` x `rows`, frame, caption and menu bar included.
+struct WindowSize {
+    double width = 0;
+    double height = 0;
+};
+WindowSize MainWindowSize(std::int16_t columns, std::int16_t rows);
+
 // The records file.
 void LoadRecords();
 void SaveRecords();

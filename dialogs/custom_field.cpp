@@ -48,24 +48,31 @@ std::optional<std::int16_t> ReadWholeNumber(std::string_view text) {
                                                       std::numeric_limits<std::int16_t>::max()));
 }
 
-CustomField FitCustomField(CustomField field) {
+CustomField FitCustomField(CustomField field, FieldSides onScreen) {
     field.width = std::clamp<std::int16_t>(field.width, 1, MAX_FIELD_SIDE);
     field.height = std::clamp<std::int16_t>(field.height, 1, MAX_FIELD_SIDE);
+    // Cells beyond the screen's edge could never be reached, and the game never won.
+    field.width = std::min(field.width, std::max<std::int16_t>(onScreen.width, 1));
+    field.height = std::min(field.height, std::max<std::int16_t>(onScreen.height, 1));
     // Both sides are at most 1928, so their product fits an int.
     if (field.width * field.height > MAX_FIELD_CELLS)
         field.height = static_cast<std::int16_t>(MAX_FIELD_CELLS / field.width);
+    // A negative count would place no mine while the mines-left display, which shows no
+    // negative number, kept the last game's count.
     const int cells = field.width * field.height;
-    if (field.mines > cells) field.mines = static_cast<std::int16_t>(cells);
+    field.mines = static_cast<std::int16_t>(std::clamp<int>(field.mines, 0, cells));
     return field;
 }
 
 CustomField CustomFieldFromTexts(std::string_view width, std::string_view height, std::string_view mines,
-                                 const CustomField& current) {
-    return FitCustomField({
-        ReadWholeNumber(width).value_or(current.width),
-        ReadWholeNumber(height).value_or(current.height),
-        ReadWholeNumber(mines).value_or(current.mines),
-    });
+                                 const CustomField& current, FieldSides onScreen) {
+    return FitCustomField(
+        {
+            ReadWholeNumber(width).value_or(current.width),
+            ReadWholeNumber(height).value_or(current.height),
+            ReadWholeNumber(mines).value_or(current.mines),
+        },
+        onScreen);
 }
 
 }  // namespace forms

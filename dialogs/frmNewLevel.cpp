@@ -30,6 +30,19 @@ platform::TextBox& AddBox(platform::Form& form, const char* text, double top) {
     return box;
 }
 
+// The most columns and rows whose main window, laid out as a new game lays it out, fits the
+// work area of the screen that shows it.
+FieldSides LargestFieldOnScreen() {
+    const platform::Area room = platform::Sys().WorkArea(*m::frmMine().form);
+    const auto most = [](const auto& fits) {
+        std::int16_t n = MAX_FIELD_SIDE;
+        while (n > 1 && !fits(n)) --n;
+        return n;
+    };
+    return {most([&](std::int16_t columns) { return m::MainWindowSize(columns, 1).width <= room.width; }),
+            most([&](std::int16_t rows) { return m::MainWindowSize(1, rows).height <= room.height; })};
+}
+
 }  // namespace
 
 frmNewLevel::frmNewLevel(platform::Form& owner) : form_(platform::Sys().NewForm(&owner)) {
@@ -58,7 +71,8 @@ void frmNewLevel::ShowModal() { form_->ShowModal(); }
 
 void frmNewLevel::Label4_Click() {
     const CustomField field = CustomFieldFromTexts(txtWidth->Text(), txtHeight->Text(), txtMines->Text(),
-                                                   {m::intNewWidth, m::intNewHeight, m::intNewMines});
+                                                   {m::intNewWidth, m::intNewHeight, m::intNewMines},
+                                                   LargestFieldOnScreen());
     m::intNewWidth = field.width;
     m::intNewHeight = field.height;
     m::intNewMines = field.mines;

@@ -99,6 +99,8 @@ class TextBox : public Control {
 public:
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
+    // Gives the box the keyboard focus with its whole text selected, as Tab does, so that what
+    // the player types replaces the text.
     virtual void SetFocus() = 0;
 };
 

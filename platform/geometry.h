@@ -15,6 +15,15 @@ inline long TwipsToWholePixels(double twips) { return std::lround(twips / TwipsP
 
 enum class ScaleMode { Twips, Pixels };
 
+// A rectangle of the desktop, in twips from its top-left corner.
+struct Area {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const Area&, const Area&) = default;
+};
+
 // #RRGGBB
 struct Color {
     unsigned rgb = 0;

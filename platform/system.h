@@ -42,6 +42,9 @@ public:
     virtual void MsgBox(const std::string& text, const std::string& title) = 0;
     // Ends the program at once: no further event runs.
     virtual void End() = 0;
+    // The part of the screen showing `window` that windows may cover, task bars and docks left
+    // out. A window not shown yet is on the screen it will open on.
+    virtual Area WorkArea(const Form& window) = 0;
 
     // Seconds since midnight.
     virtual double TimeOfDay() = 0;

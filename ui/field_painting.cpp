@@ -2,13 +2,27 @@
 
 namespace mdlFunctions {
 
+namespace {
+
+// picGame's side for `cells` tiles of `tile` twips: single precision, as the field's size has
+// always been worked out.
+float FieldLength(std::int16_t cells, double tile) {
+    return static_cast<float>(cells) * static_cast<float>(tile) + 70.0f;
+}
+
+// The window around the field: its frame, the margins, and the caption, menu bar and top
+// panel above the field.
+double FormWidthAround(double fieldWidth) { return fieldWidth + 310; }
+double FormHeightAround(double fieldHeight, double fieldTop) { return fieldHeight + fieldTop + 900; }
+
+}  // namespace
+
 void DrawField() {
     MainWindowControls& w = frmMine();
     platform::PictureBox& field = *w.picGame;
     const platform::Picture closed = w.picNull->GetPicture();
-    // Single precision, as the field's size has always been worked out.
-    field.SetWidth(static_cast<float>(intWidth) * static_cast<float>(w.picNull->Width()) + 70.0f);
-    field.SetHeight(static_cast<float>(intHeight) * static_cast<float>(w.picNull->Height()) + 70.0f);
+    field.SetWidth(FieldLength(intWidth, w.picNull->Width()));
+    field.SetHeight(FieldLength(intHeight, w.picNull->Height()));
     field.Cls();
     for (int i = 1; i <= intWidth; ++i)
         for (int j = 1; j <= intHeight; ++j)
@@ -19,11 +33,17 @@ void DrawField() {
 // backend actually gave the field.
 void ArrangeForm() {
     MainWindowControls& w = frmMine();
-    w.form->SetWidth(w.picGame->Width() + 310);
-    w.form->SetHeight(w.picGame->Height() + w.picGame->Top() + 900);
+    w.form->SetWidth(FormWidthAround(w.picGame->Width()));
+    w.form->SetHeight(FormHeightAround(w.picGame->Height(), w.picGame->Top()));
     w.Picture1->SetWidth(w.picGame->Width());
     w.imgControl->SetLeft(w.Picture1->Width() / 2 - w.imgControl->Width() / 2);
     w.picTimer->SetLeft(w.Picture1->Width() - w.picTimer->Width() - 60);
+}
+
+WindowSize MainWindowSize(std::int16_t columns, std::int16_t rows) {
+    const MainWindowControls& w = frmMine();
+    return {FormWidthAround(FieldLength(columns, w.picNull->Width())),
+            FormHeightAround(FieldLength(rows, w.picNull->Height()), w.picGame->Top())};
 }
 
 }  // namespace mdlFunctions

@@ -75,6 +75,7 @@ public:
     void Unload() override;
 
     FormWindow* Window() { return window_.get(); }
+    const FormWindow* Window() const { return window_.get(); }
     QWidget* Client() { return client_; }
     QMenuBar* MenuBar() { return menuBar_; }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScreen>
 
 #include "backends/qt/picture_loader.h"
 #include "backends/qt/qt_form.h"
@@ -61,6 +62,15 @@ void QtSystem::MsgBox(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+platform::Area QtSystem::WorkArea(const platform::Form& window) {
+    const QScreen* screen = static_cast<const QtForm&>(window).Window()->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect room = screen->availableGeometry();
+    return {platform::PixelsToTwips(room.x()), platform::PixelsToTwips(room.y()),
+            platform::PixelsToTwips(room.width()), platform::PixelsToTwips(room.height())};
 }
 
 void QtSystem::End() {

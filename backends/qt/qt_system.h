@@ -22,6 +22,8 @@ public:
     void MsgBox(const std::string& text, const std::string& title) override;
     // Leaves every event loop; no handler of the game runs after this.
     void End() override;
+    // The available geometry of the window's screen, the primary screen's when it has none.
+    platform::Area WorkArea(const platform::Form& window) override;
 
     static void DefaultEnd();
 

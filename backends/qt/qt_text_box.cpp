@@ -7,4 +7,10 @@ QtTextBox::QtTextBox(QWidget* container, QtTextBox* previous) : edit_(new QLineE
     SetVisible(true);
 }
 
+void QtTextBox::SetFocus() {
+    edit_->setFocus(Qt::OtherFocusReason);
+    // Only Tab selects by itself; the selection outlives the window's activation.
+    edit_->selectAll();
+}
+
 }  // namespace qtui

@@ -16,7 +16,7 @@ public:
 
     std::string Text() const override { return edit_->text().toStdString(); }
     void SetText(const std::string& text) override { edit_->setText(QString::fromStdString(text)); }
-    void SetFocus() override { edit_->setFocus(Qt::OtherFocusReason); }
+    void SetFocus() override;
 
     QLineEdit* Edit() { return edit_.data(); }
 

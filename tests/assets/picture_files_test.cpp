@@ -70,6 +70,8 @@ std::vector<Format> AllBitmapFormats() {
     return formats;
 }
 
+void PrintTo(const Format& c, std::ostream* os) { *os << c.file; }
+
 class BitmapFormat : public testing::TestWithParam<Format> {};
 
 TEST_P(BitmapFormat, HeaderIsUncompressedBottomUpAtItsDepth) {
@@ -101,6 +103,8 @@ struct TileCase {
     std::string file;
     std::function<std::uint32_t(int, int)> expected;
 };
+
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.file; }
 
 class Tile : public testing::TestWithParam<TileCase> {};
 
@@ -153,6 +157,8 @@ struct MineCase {
     std::uint32_t surface;
     bool crossed;
 };
+
+void PrintTo(const MineCase& c, std::ostream* os) { *os << c.file; }
 
 class Mine : public testing::TestWithParam<MineCase> {};
 
@@ -233,6 +239,8 @@ struct NumeralCase {
     std::uint32_t colour;
 };
 
+void PrintTo(const NumeralCase& c, std::ostream* os) { *os << "picNumber" << c.member; }
+
 class Numeral : public testing::TestWithParam<NumeralCase> {};
 
 TEST_P(Numeral, BoldInItsColourWithinItsBoxOnTheGround) {
@@ -306,6 +314,8 @@ struct DigitCase {
     int digit;
     std::string lit;
 };
+
+void PrintTo(const DigitCase& c, std::ostream* os) { *os << "imgText" << c.digit; }
 
 class Digit : public testing::TestWithParam<DigitCase> {};
 
@@ -383,6 +393,8 @@ struct FaceCase {
     std::uint32_t upper, lower;  // the mouth's two rows
     int endRow, middleRow;       // upper edge at columns 7 and 21, and at columns 13 to 16
 };
+
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.file; }
 
 class Face : public testing::TestWithParam<FaceCase> {};
 

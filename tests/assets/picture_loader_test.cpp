@@ -37,15 +37,29 @@ TEST_P(HolderPicture, IsItsOwnFile) { ExpectSamePixels(LoadHolderPicture(GetPara
 INSTANTIATE_TEST_SUITE_P(EveryHolder, HolderPicture, testing::ValuesIn(HolderNames()),
                          [](const auto& info) { return info.param; });
 
-class UnknownHolder : public testing::TestWithParam<std::string> {};
+struct UnknownCase {
+    const char* name;
+    std::string holder;
+};
 
-TEST_P(UnknownHolder, GetsNoPicture) { EXPECT_TRUE(LoadHolderPicture(GetParam()).isNull()); }
+void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.name; }
+
+class UnknownHolder : public testing::TestWithParam<UnknownCase> {};
+
+TEST_P(UnknownHolder, GetsNoPicture) { EXPECT_TRUE(LoadHolderPicture(GetParam().holder).isNull()); }
 
 // Near misses, the other pictures' names, and names that would reach other files.
 INSTANTIATE_TEST_SUITE_P(Names, UnknownHolder,
-                         testing::Values("", "picnull", "picNumber8", "imgText10", "imgText", "imgControl",
-                                         "frmNewLevel", "vermo", "picNull.bmp", "../assets/picNull",
-                                         std::string("picNull\0x", 9)));
+                         testing::Values(UnknownCase{"Empty", ""}, UnknownCase{"LowerCase", "picnull"},
+                                         UnknownCase{"NumeralBeyond7", "picNumber8"},
+                                         UnknownCase{"DigitBeyond9", "imgText10"},
+                                         UnknownCase{"DigitWithoutItsNumber", "imgText"},
+                                         UnknownCase{"FaceButton", "imgControl"},
+                                         UnknownCase{"DialogBackground", "frmNewLevel"},
+                                         UnknownCase{"Program", "vermo"}, UnknownCase{"FileName", "picNull.bmp"},
+                                         UnknownCase{"PathOutOfTheFolder", "../assets/picNull"},
+                                         UnknownCase{"EmbeddedNul", std::string("picNull\0x", 9)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialogBackground, IsTheCommittedPhotograph) { ExpectSamePixels(LoadDialogBackground(), "frmNewLevel.bmp"); }
 

@@ -27,6 +27,8 @@ std::vector<Paint> LossPaints(const LossCase& t) {
     return paints;
 }
 
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
 class Loss : public testsupport::GameTest, public ::testing::WithParamInterface<LossCase> {};
 
 TEST_P(Loss, ShowsMinesAndWrongFlagsAndMarksTheBlownMine) {
@@ -83,6 +85,8 @@ struct WinCase {
     std::int16_t after;  // arrRecords(level) afterwards
     bool greeted;
 };
+
+void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
 
 class Win : public testsupport::GameTest, public ::testing::WithParamInterface<WinCase> {};
 

@@ -26,6 +26,10 @@ struct LevelCase {
 
 class NewGameTest : public GameTest {};
 
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", custom " << c.newWidth << " x " << c.newHeight << ", " << c.newMines;
+}
+
 class NewGameLevels : public GameTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(NewGameLevels, AppliesTheLevelAndResetsTheGame) {
@@ -70,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{4, 9, 20, 10, 9, 20, 10, "010"}, LevelCase{4, 5, 4, 0, 5, 4, 0, "000"},
                       LevelCase{4, 3, 2, 6, 3, 2, 6, "006"}, LevelCase{4, 1, 1, 1, 1, 1, 1, "001"},
                       // A negative count places no mine, and the display shows nothing for it.
-                      LevelCase{4, 4, 4, -3, 4, 4, -3, "___"}));
+                      LevelCase{4, 4, 4, -3, 4, 4, -3, "___"}),
+    [](const auto& info) {
+        const LevelCase& c = info.param;
+        if (c.level < 4) return "Level" + std::to_string(c.level);
+        const std::string mines = c.mines < 0 ? "Minus" + std::to_string(-c.mines) : std::to_string(c.mines);
+        return "Custom" + std::to_string(c.width) + "x" + std::to_string(c.height) + "With" + mines;
+    });
 
 using testsupport::Cell;
 
@@ -80,6 +90,8 @@ struct DrawCase {
     std::vector<double> rnd;        // every value the mines may take, in order
     std::vector<Cell> mines;        // where they must end up
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
 class NewGameDraws : public GameTest, public ::testing::WithParamInterface<DrawCase> {};
 

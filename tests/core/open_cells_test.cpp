@@ -35,6 +35,8 @@ std::vector<Paint> ExpectedPaints(const CascadeCase& t) {
     });
 }
 
+void PrintTo(const CascadeCase& c, std::ostream* os) { *os << c.name; }
+
 class Cascade : public testsupport::GameTest, public ::testing::WithParamInterface<CascadeCase> {};
 
 TEST_P(Cascade, OpensTheRegionAndPaintsItInSweepOrder) {

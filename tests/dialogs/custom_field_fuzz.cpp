@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    const forms::CustomField f = forms::CustomFieldFromTexts(texts[0], texts[1], texts[2], {9, 9, 10});
+    const forms::CustomField f = forms::CustomFieldFromTexts(texts[0], texts[1], texts[2], {9, 9, 10}, {});
     const bool fits = f.width >= 1 && f.width <= forms::MAX_FIELD_SIDE && f.height >= 1 &&
                       f.height <= forms::MAX_FIELD_SIDE && f.width * f.height <= forms::MAX_FIELD_CELLS &&
-                      f.mines <= f.width * f.height;
+                      f.mines >= 0 && f.mines <= f.width * f.height;
     if (!fits) std::abort();
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -12,10 +14,15 @@
 
 #include "dialogs/custom_field.h"
 
+namespace forms {
+void PrintTo(const CustomField& f, std::ostream* os) { *os << f.width << " x " << f.height << ", " << f.mines << " mines"; }
+}  // namespace forms
+
 namespace {
 
 using forms::CustomField;
 using forms::CustomFieldFromTexts;
+using forms::FieldSides;
 using forms::FitCustomField;
 using forms::ReadWholeNumber;
 
@@ -25,6 +32,40 @@ struct ReadCase {
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+// A test name spelling out the text: "Minus0Dot5" for "-0.5", "Blank12Blank" for " 12 ",
+// a long run of one character as its length ("1_60x0"), other bytes in hex.
+std::string SpelledOut(const ::testing::TestParamInfo<ReadCase>& info) {
+    const std::string& text = info.param.text;
+    if (text.empty()) return "Empty";
+    std::string name;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t run = 1;
+        while (at + run < text.size() && text[at + run] == text[at]) ++run;
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        std::string token;
+        if (std::isalnum(c)) token = std::string(1, static_cast<char>(c));
+        else if (c == '-') token = "Minus";
+        else if (c == '+') token = "Plus";
+        else if (c == '.') token = "Dot";
+        else if (c == ',') token = "Comma";
+        else if (c == ' ') token = "Blank";
+        else if (c == '\t') token = "Tab";
+        else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            token = std::string("x") + kHex[c >> 4] + kHex[c & 15];
+        }
+        if (run >= 10) {
+            name += "_" + std::to_string(run) + "x" + token + "_";
+            at += run;
+        } else {
+            name += token;
+            ++at;
+        }
+    }
+    if (name.back() == '_') name.pop_back();
+    return name;
+}
 
 class ReadWholeNumberTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -42,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"32767", 32767}, ReadCase{"32767.9", 32767}, ReadCase{"32768", 32767},
         ReadCase{"99999", 32767}, ReadCase{"1" + std::string(60, '0'), 32767}, ReadCase{"-32768", -32768},
         ReadCase{"-32767.5", -32768}, ReadCase{"-32768.5", -32768}, ReadCase{"-99999", -32768},
-        ReadCase{"0." + std::string(60, '0') + "1", 0}, ReadCase{"-0." + std::string(60, '0') + "1", -1}));
+        ReadCase{"0." + std::string(60, '0') + "1", 0}, ReadCase{"-0." + std::string(60, '0') + "1", -1}),
+    SpelledOut);
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ReadWholeNumberTest,
@@ -53,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"-,", std::nullopt}, ReadCase{"+-5", std::nullopt}, ReadCase{"--5", std::nullopt},
                       ReadCase{"5-", std::nullopt}, ReadCase{"0x10", std::nullopt},
                       ReadCase{"\xD9\xA1\xD9\xA2", std::nullopt} /* Arabic-Indic 12 */,
-                      ReadCase{"\xC2\xA0" "5", std::nullopt} /* no-break space */));
+                      ReadCase{"\xC2\xA0" "5", std::nullopt} /* no-break space */),
+    SpelledOut);
 
 struct DialogCase {
     const char* name;
@@ -68,7 +111,8 @@ class CustomFieldFromTextsTest : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(CustomFieldFromTextsTest, GivesAFieldTheGameCanBuild) {
     const DialogCase& c = GetParam();
-    const CustomField got = CustomFieldFromTexts(c.width, c.height, c.mines, c.current);
+    // A screen that shows any field the other rules let through.
+    const CustomField got = CustomFieldFromTexts(c.width, c.height, c.mines, c.current, FieldSides{});
     EXPECT_EQ(got.width, c.expected.width);
     EXPECT_EQ(got.height, c.expected.height);
     EXPECT_EQ(got.mines, c.expected.mines);
@@ -80,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog, CustomFieldFromTextsTest,
     ::testing::Values(
         DialogCase{"Typed", "12", "20", "30", kStart, {12, 20, 30}},
-        DialogCase{"Fractions", "9,9", "9.9", "-0.5", kStart, {9, 9, -1}},
+        DialogCase{"Fractions", "9,9", "9.9", "10,7", kStart, {9, 9, 10}},
         DialogCase{"Blanks", " 12 ", "\t7", "5 ", kStart, {12, 7, 5}},
         DialogCase{"NotNumbersKeepCurrent", "", "abc", "1e3", {12, 20, 30}, {12, 20, 30}},
         DialogCase{"KeptMinesFitTheNewField", "2", "2", "", kStart, {2, 2, 4}},
@@ -92,8 +136,39 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"SidesBelowOne", "0", "-5", "1", kStart, {1, 1, 1}},
         DialogCase{"MoreMinesThanCells", "9", "9", "100", kStart, {9, 9, 81}},
         DialogCase{"NoMines", "9", "9", "0", kStart, {9, 9, 0}},
-        DialogCase{"NegativeMinesStay", "9", "9", "-3", kStart, {9, 9, -3}},
-        DialogCase{"LowestMines", "9", "9", "-99999", kStart, {9, 9, -32768}}),
+        DialogCase{"NegativeMinesAreNone", "9", "9", "-3", kStart, {9, 9, 0}},
+        DialogCase{"NegativeFractionOfAMine", "9", "9", "-0.5", kStart, {9, 9, 0}},
+        DialogCase{"LowestMines", "9", "9", "-99999", kStart, {9, 9, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ScreenCase {
+    const char* name;
+    CustomField typed;
+    FieldSides onScreen;
+    CustomField expected;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class FitToScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+// The screen's limit comes after the sides are held to 1..1928 and before the cells and the
+// mines are counted.
+TEST_P(FitToScreen, LowersTheSidesBeforeCountingCellsAndMines) {
+    const ScreenCase& c = GetParam();
+    EXPECT_EQ(FitCustomField(c.typed, c.onScreen), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FitToScreen,
+    ::testing::Values(ScreenCase{"FieldWithinTheScreen", {30, 16, 99}, {111, 61}, {30, 16, 99}},
+                      ScreenCase{"BothSidesLowered", {200, 200, 10}, {111, 61}, {111, 61, 10}},
+                      ScreenCase{"OnlyTheWidthLowered", {200, 20, 10}, {111, 61}, {111, 20, 10}},
+                      ScreenCase{"MinesCountedOnTheLoweredField", {200, 200, 30000}, {111, 61}, {111, 61, 6771}},
+                      ScreenCase{"CellsCountedOnTheLoweredField", {1000, 1000, 0}, {450, 247}, {450, 72, 0}},
+                      ScreenCase{"SidesBelowOneStillOne", {-5, 0, 1}, {111, 61}, {1, 1, 1}},
+                      ScreenCase{"NoRoomForOneCellStillOne", {9, 9, 10}, {0, -3}, {1, 1, 1}},
+                      ScreenCase{"SideBeyond1928FirstHeld", {32767, 16, 0}, {1928, 1928}, {1928, 16, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A plain, slow reading of the same rule to compare against: a pattern and the C library.
@@ -121,6 +196,8 @@ std::string GeneratedText(std::mt19937& random) {
 
 TEST(ReadWholeNumberFuzz, AgreesWithAPlainReadingAndAlwaysFits) {
     std::mt19937 random(20021231);
+    // Screens from none at all to wider than any side.
+    std::uniform_int_distribution<int> side(-2, 2100);
     int numbers = 0;
     for (int n = 0; n < 100'000; ++n) {
         const std::string w = GeneratedText(random);
@@ -130,12 +207,14 @@ TEST(ReadWholeNumberFuzz, AgreesWithAPlainReadingAndAlwaysFits) {
         ASSERT_EQ(read, ReferenceRead(w)) << '"' << w << '"';
         if (read) ++numbers;
 
-        const CustomField f = CustomFieldFromTexts(w, h, m, kStart);
+        const FieldSides screen{static_cast<std::int16_t>(side(random)), static_cast<std::int16_t>(side(random))};
+        const CustomField f = CustomFieldFromTexts(w, h, m, kStart, screen);
         ASSERT_GE(f.width, 1) << w;
-        ASSERT_LE(f.width, forms::MAX_FIELD_SIDE) << w;
+        ASSERT_LE(f.width, std::max<int>(1, std::min<int>(screen.width, forms::MAX_FIELD_SIDE))) << w;
         ASSERT_GE(f.height, 1) << h;
-        ASSERT_LE(f.height, forms::MAX_FIELD_SIDE) << h;
+        ASSERT_LE(f.height, std::max<int>(1, std::min<int>(screen.height, forms::MAX_FIELD_SIDE))) << h;
         ASSERT_LE(f.width * f.height, forms::MAX_FIELD_CELLS) << w << " x " << h;
+        ASSERT_GE(f.mines, 0) << m;
         ASSERT_LE(f.mines, f.width * f.height) << m;
     }
     // The generator must reach both sides of the rule, or the comparison proves little.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/mdlFunctions.h"
+#include "dialogs/custom_field.h"
 #include "tests/dialogs/window_fixture.h"
 
 namespace {
@@ -99,6 +100,7 @@ TEST_F(CustomLevelDialog, LooksAsDesignedAtEveryOpening) {
             EXPECT_EQ(b.Text(), boxes[n].text);
         }
         EXPECT_EQ(f.Focused(), f.TextBoxes()[0].get());
+        EXPECT_TRUE(f.TextBoxes()[0]->AllSelected());
     };
     Choose([&](TestForm& f) {
         inspect(f);
@@ -117,6 +119,8 @@ struct OkCase {
     std::int16_t newWidth, newHeight, newMines;
 };
 
+void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
+
 class CustomLevelOk : public CustomLevelDialog, public ::testing::WithParamInterface<OkCase> {};
 
 TEST_P(CustomLevelOk, StoresTheValuesAndStartsThatGame) {
@@ -132,9 +136,10 @@ TEST_P(CustomLevelOk, StoresTheValuesAndStartsThatGame) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, CustomLevelOk,
     ::testing::Values(OkCase{"Typed", "20", "12", "30", 12, 20, 30},
-                      OkCase{"Floored", "9.9", "9,9", "-0.5", 9, 9, -1},
+                      OkCase{"Floored", "9.9", "9,9", "10.5", 9, 9, 10},
+                      OkCase{"NegativeMines", "9", "9", "-3", 9, 9, 0},
                       OkCase{"NotNumbersKeepTheirValue", "", "abc", "1e3", 9, 9, 10},
-                      OkCase{"TooWide", "20", "2000", "10", 1928, 16, 10},
+                      OkCase{"TooWideForTheScreen", "20", "2000", "10", 111, 20, 10},
                       OkCase{"MoreMinesThanCells", "3", "4", "99999", 4, 3, 12},
                       OkCase{"NoMines", "5", "5", "0", 5, 5, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -173,6 +178,8 @@ TEST_F(CustomLevelDialog, CloseBoxKeepsTheValuesAndStartsAGameAllTheSame) {
 }
 
 TEST_F(CustomLevelDialog, LargestFieldsStartAndOpenWhole) {
+    // A screen wide and high enough for any side the other rules let through.
+    sys.workArea = {0, 0, platform::PixelsToTwips(40000), platform::PixelsToTwips(40000)};
     Start();
     struct Largest {
         const char* width;
@@ -191,6 +198,83 @@ TEST_F(CustomLevelDialog, LargestFieldsStartAndOpenWhole) {
         ASSERT_EQ(sys.messages.size(), 1u);
         EXPECT_EQ(sys.messages[0].text, "Вы выиграли!");
     }
+}
+
+TEST_F(CustomLevelDialog, TypingAtOpeningReplacesTheHeight) {
+    Start();
+    Choose([](TestForm& f) {
+        f.Focused()->Keys("12");
+        EXPECT_TRUE(f.ClickLabel("OK"));
+    });
+    ExpectField(9, 12, 10);
+}
+
+TEST_F(CustomLevelDialog, NegativeMinesShowNoneLeft) {
+    Start();
+    Choose(Confirm("5", "5", "5"));
+    const TestPictureBox& display = As(*window->Controls().picMines);
+    const auto shown = [&] {
+        std::string digits;
+        for (int p = 0; p < 3; ++p) digits += display.TopAt(p * 195 + 1, 1);
+        return digits;
+    };
+    ASSERT_EQ(shown(), "imgText0imgText0imgText5");
+    Choose(Confirm("5", "5", "-3"));
+    ExpectField(5, 5, 0);
+    EXPECT_EQ(m::intMinesLeft, 0);
+    EXPECT_EQ(shown(), "imgText0imgText0imgText0");
+}
+
+struct ScreenCase {
+    const char* name;
+    int widthPx, heightPx;  // the work area
+    std::int16_t columns, rows;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class CustomLevelOnScreen : public CustomLevelDialog, public ::testing::WithParamInterface<ScreenCase> {};
+
+// The largest field whose window fits, and not one column or row more: the window grows by a
+// tile's 255 twips per cell.
+TEST_P(CustomLevelOnScreen, FieldLoweredUntilTheWindowFits) {
+    const ScreenCase& c = GetParam();
+    sys.workArea = {platform::PixelsToTwips(100), platform::PixelsToTwips(30), platform::PixelsToTwips(c.widthPx),
+                    platform::PixelsToTwips(c.heightPx)};
+    Start();
+    Choose(Confirm("1000", "1000", "32767"));
+    EXPECT_EQ(sys.workAreaAskedFor, &Main()) << "the main window's screen, not the dialog's";
+    ExpectField(c.columns, c.rows, static_cast<std::int16_t>(c.columns * c.rows));
+    // A side of one cell stays even where the screen has no room for it.
+    if (c.columns > 1) {
+        EXPECT_LE(Main().Width(), sys.workArea.width);
+        EXPECT_GT(Main().Width() + 255, sys.workArea.width);
+    }
+    if (c.rows > 1) {
+        EXPECT_LE(Main().Height(), sys.workArea.height);
+    }
+    // Unless the cells, not the screen, held the rows.
+    if (c.rows > 1 && c.columns * (c.rows + 1) <= forms::MAX_FIELD_CELLS) {
+        EXPECT_GT(Main().Height() + 255, sys.workArea.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CustomLevelOnScreen,
+    ::testing::Values(ScreenCase{"FullHdLessTaskBar", 1920, 1160, 111, 61},
+                      ScreenCase{"XgaLessTaskBar", 1024, 728, 58, 35},
+                      ScreenCase{"Svga", 800, 600, 45, 28},
+                      ScreenCase{"UhdLessTaskBar", 3840, 2112, 224, 117},
+                      // Room for 450 x 247, but no more than 32767 cells.
+                      ScreenCase{"EightK", 7680, 4320, 450, 72},
+                      ScreenCase{"Tiny", 320, 240, 17, 7},
+                      ScreenCase{"NoRoomForOneRow", 200, 100, 10, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomLevelDialog, FieldWithinTheScreenKeepsItsSize) {
+    Start();
+    Choose(Confirm("61", "111", "99"));
+    ExpectField(111, 61, 99);
 }
 
 class WindowCommands : public WindowTest {

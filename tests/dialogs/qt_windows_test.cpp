@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "backends/qt/qt_menu_item.h"
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_picture_box.h"
+#include "backends/qt/qt_units.h"
 
 namespace {
 
@@ -191,13 +193,14 @@ TEST_F(MenuWindows, CustomLevelDialogAsPlacedTypedAndConfirmed) {
             EXPECT_EQ(boxes[n]->geometry(), QRect(96, 8 + 24 * static_cast<int>(n), 65, 19));
             EXPECT_EQ(boxes[n]->text(), texts[n]);
         }
-        // The focus starts in the height and Tab goes on to the width, then the mines.
+        // The focus starts in the height and Tab goes on to the width, then the mines; each
+        // box's text is selected when it gets the focus, so typing replaces it.
         EXPECT_EQ(w.focusWidget(), boxes[0]);
         const QStringList typed{"20", "12", "30"};
         for (std::size_t n = 0; n < 3; ++n) {
             SCOPED_TRACE(n);
             ASSERT_EQ(w.focusWidget(), boxes[n]);
-            boxes[n]->selectAll();
+            EXPECT_EQ(boxes[n]->selectedText().toStdString(), boxes[n]->text().toStdString());
             QTest::keyClicks(boxes[n], typed[static_cast<int>(n)]);
             PressClosingKeys(w);
             if (n < 2) PressKey(w, Qt::Key_Tab);
@@ -231,13 +234,28 @@ TEST_F(MenuWindows, AboutBox) {
     EXPECT_TRUE(seen);
 }
 
-// The largest fields the dialog lets through start, and one opening clears them.
-class LargestFields : public MenuWindows, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+// The largest fields the dialog lets through on this screen start, fit it, and one opening
+// clears them. The tests run again on screens of other sizes (see CMakeLists.txt).
+struct Typed {
+    const char* width;
+    const char* height;
+};
 
-TEST_P(LargestFields, StartAndOpenWhole) {
-    // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
-    const char* const width = GetParam().first;
-    const char* const height = GetParam().second;
+void PrintTo(const Typed& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+
+class LargestFields : public MenuWindows, public ::testing::WithParamInterface<Typed> {};
+
+// The most tiles of 255 twips beside `around` twips of window that fit `roomPx` pixels.
+int MostTiles(int roomPx, int around) { return std::clamp((roomPx * 15 - around) / 255, 1, 1928); }
+
+TEST_P(LargestFields, FitTheScreenStartAndOpenWhole) {
+    const char* const width = GetParam().width;
+    const char* const height = GetParam().height;
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window is 380 twips wider than its tiles and 1810 higher: frame, caption, menu bar,
+    // top panel and margins.
+    const int columns = std::min(std::stoi(width), MostTiles(room.width(), 380));
+    const int rows = std::min({std::stoi(height), MostTiles(room.height(), 1810), 32767 / columns});
     WithNextModal([&](QWidget& w) {
         const auto boxes = Children<QLineEdit>(w);
         ASSERT_EQ(boxes.size(), 3u);
@@ -247,8 +265,15 @@ TEST_P(LargestFields, StartAndOpenWhole) {
         QTest::mouseClick(Label(w, "&OK"), Qt::LeftButton);
     });
     Trigger(window_->mnuGameLevelNew);
-    ASSERT_EQ(m::intWidth, std::stoi(width));
-    ASSERT_EQ(m::intHeight, std::stoi(height));
+    ASSERT_EQ(m::intWidth, columns);
+    ASSERT_EQ(m::intHeight, rows);
+    // A side of one cell stays even where the screen has no room for it.
+    if (columns > 1) {
+        EXPECT_LE(qtui::Px(window_->Form().Width()), room.width());
+    }
+    if (rows > 1) {
+        EXPECT_LE(qtui::Px(window_->Form().Height()), room.height());
+    }
 
     QString greeting;
     WithNextModal([&](QWidget& w) {
@@ -263,7 +288,7 @@ TEST_P(LargestFields, StartAndOpenWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Custom, LargestFields,
-                         ::testing::Values(std::pair{"1928", "16"}, std::pair{"181", "181"}),
-                         [](const auto& info) { return std::string(info.param.first) + "x" + info.param.second; });
+                         ::testing::Values(Typed{"1928", "16"}, Typed{"181", "181"}),
+                         [](const auto& info) { return std::string(info.param.width) + "x" + info.param.height; });
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST_P(RecordsFileOfLength, RoundTripKeepsWhatTheGameDoesNotOwn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RecordsFileOfLength, ::testing::Range(0, 17));
+INSTANTIATE_TEST_SUITE_P(Lengths, RecordsFileOfLength, ::testing::Range(0, 17),
+                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
 }  // namespace

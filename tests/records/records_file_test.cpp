@@ -30,6 +30,8 @@ struct RecordsCase {
     std::optional<Bytes> userFile;
 };
 
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
+
 class RecordsFile : public ::testing::TestWithParam<RecordsCase> {
 protected:
     RecordsFile() { m::ResetRecord(); }

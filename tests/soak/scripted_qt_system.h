@@ -26,6 +26,7 @@ public:
         real_.MsgBox(text, title);
     }
     void End() override { real_.End(); }
+    platform::Area WorkArea(const platform::Form& window) override { return real_.WorkArea(window); }
     double TimeOfDay() override { return real_.TimeOfDay(); }
     void Randomize() override {}
     double Rnd() override { return rnd_(); }

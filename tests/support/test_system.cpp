@@ -206,7 +206,14 @@ bool TestImage::ClickIt() { return Run(Click); }
 bool TestLabel::ClickIt() { return Run(Click); }
 bool TestMenuItem::ClickIt() { return Run(Click); }
 
-void TestTextBox::SetFocus() { form_.SetFocused(this); }
+void TestTextBox::SetFocus() {
+    // The box the focus leaves loses its selection.
+    if (TestTextBox* was = form_.Focused(); was != nullptr && was != this) was->allSelected_ = false;
+    form_.SetFocused(this);
+    allSelected_ = true;
+}
+
+void TestTextBox::Keys(const std::string& keys) { SetText(allSelected_ ? keys : text_ + keys); }
 bool TestTextBox::HasFocus() const { return form_.Focused() == this; }
 
 bool TestTimer::Fire() {

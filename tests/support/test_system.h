@@ -21,6 +21,7 @@
 // - Rnd takes values from a script; running out fails the test and throws, unless a
 //   fallback source is set. TimeOfDay is settable; Randomize calls are counted.
 // - MsgBox is recorded (text, title); OnMsgBox runs while the box is "open".
+// - WorkArea gives workArea, a 1920 x 1200 screen less its task bar unless a test sets another.
 // - End is recorded; the test decides what it means.
 // - ShowModal runs the next callback queued with OnModal while the form is "open"; the
 //   callback types, clicks and finally unloads the form. A form left open fails the test.
@@ -196,16 +197,24 @@ class TestTextBox final : public TestGeometry<platform::TextBox> {
 public:
     explicit TestTextBox(TestForm& form) : form_(form) {}
     std::string Text() const override { return text_; }
-    void SetText(const std::string& text) override { text_ = text; }
+    void SetText(const std::string& text) override {
+        text_ = text;
+        allSelected_ = false;
+    }
     void SetFocus() override;
     // --- for tests ---
     // The player replaces the whole text with `text`.
-    void Type(const std::string& text) { text_ = text; }
+    void Type(const std::string& text) { SetText(text); }
+    // The player types `keys` into the box as it stands: they replace the selected text, or
+    // go after the text when none is selected.
+    void Keys(const std::string& keys);
     bool HasFocus() const;
+    bool AllSelected() const { return allSelected_; }
 
 private:
     TestForm& form_;
     std::string text_;
+    bool allSelected_ = false;
 };
 
 class TestTimer final : public platform::Timer {
@@ -380,6 +389,10 @@ public:
     platform::Picture LoadPicture(std::string_view holder) override;
     void MsgBox(const std::string& text, const std::string& title) override;
     void End() override { ++endCalls; }
+    platform::Area WorkArea(const platform::Form& window) override {
+        workAreaAskedFor = &window;
+        return workArea;
+    }
     double TimeOfDay() override { return timeOfDay; }
     void Randomize() override {
         ++randomizeCalls;
@@ -406,6 +419,12 @@ public:
     std::function<void(const Message&)> onMsgBox;
     int endCalls = 0;
     bool Ended() const { return endCalls > 0; }
+
+    // --- the screen ---
+    // A 1920 x 1200 screen with a 40-pixel task bar along its bottom.
+    platform::Area workArea{0, 0, platform::PixelsToTwips(1920), platform::PixelsToTwips(1160)};
+    // The window whose screen was asked about last.
+    const platform::Form* workAreaAskedFor = nullptr;
 
     // --- clock and random source ---
     double timeOfDay = 0;

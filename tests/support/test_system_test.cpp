@@ -72,6 +72,29 @@ TEST(TestSystemModal, FailsWhenTheCallbackLeavesTheFormOpen) {
         "still open");
 }
 
+// Keys as in a real text box: the focus selects the whole text, typing replaces the selection
+// and then goes after the text, and the box the focus leaves keeps no selection.
+TEST(TestSystemTextBox, TypingReplacesTheTextTheFocusSelected) {
+    TestSystem sys;
+    auto form = sys.NewForm(nullptr);
+    auto& first = As(form->AddTextBox());
+    auto& second = As(form->AddTextBox());
+    first.SetText("9");
+    second.SetText("10");
+    first.Keys("7");
+    EXPECT_EQ(first.Text(), "97");
+    first.SetFocus();
+    first.Keys("1");
+    first.Keys("2");
+    EXPECT_EQ(first.Text(), "12");
+    first.SetFocus();
+    second.SetFocus();
+    EXPECT_FALSE(first.AllSelected());
+    second.Keys("3");
+    EXPECT_EQ(second.Text(), "3");
+    EXPECT_EQ(first.Text(), "12");
+}
+
 TEST(TestSystemModal, RunsTheCallbackWhileTheFormIsOpenAndReturnsOnUnload) {
     TestSystem sys;
     auto owner = sys.NewForm(nullptr);
@@ -97,6 +120,8 @@ struct OpenCase {
     platform::OpenMode mode;
     bool opens;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class TestFiles : public ::testing::TestWithParam<OpenCase> {};
 

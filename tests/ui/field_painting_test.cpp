@@ -12,6 +12,8 @@ struct GeometryCase {
     double fieldW, fieldH, windowW, windowH, panelW, faceLeft, timerLeft;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
 class Geometry : public testsupport::GameTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(Geometry, FitsTheFieldAndTheWindow) {
@@ -26,6 +28,9 @@ TEST_P(Geometry, FitsTheFieldAndTheWindow) {
     EXPECT_EQ(c.picGame->Height(), t.fieldH);
     EXPECT_EQ(form->Width(), t.windowW);
     EXPECT_EQ(form->Height(), t.windowH);
+    // The size the custom level dialog reckons with before the field exists.
+    EXPECT_EQ(m::MainWindowSize(t.width, t.height).width, t.windowW);
+    EXPECT_EQ(m::MainWindowSize(t.width, t.height).height, t.windowH);
     EXPECT_EQ(c.Picture1->Width(), t.panelW);
     EXPECT_EQ(c.imgControl->Left(), t.faceLeft);
     EXPECT_EQ(c.picTimer->Left(), t.timerLeft);

@@ -105,6 +105,8 @@ struct Move {
     bool playing;
 };
 
+void PrintTo(const Move& c, std::ostream* os) { *os << c.name; }
+
 class Moves : public MainWindowTest, public ::testing::WithParamInterface<Move> {};
 
 TEST_P(Moves, PressShowsThePressedTileAndReleaseActsOnTheCell) {
@@ -176,6 +178,8 @@ struct Unpaired {
     bool paintsNothing;
     std::function<void(MainWindowTest&)> act;
 };
+
+void PrintTo(const Unpaired& c, std::ostream* os) { *os << c.name; }
 
 class Unpaireds : public MainWindowTest, public ::testing::WithParamInterface<Unpaired> {
 public:
@@ -323,6 +327,8 @@ struct LevelItem {
     std::int16_t level, width, height, mines;
 };
 
+void PrintTo(const LevelItem& c, std::ostream* os) { *os << "level " << c.level; }
+
 class LevelItems : public MainWindowTest, public ::testing::WithParamInterface<LevelItem> {};
 
 TEST_P(LevelItems, MoveTheCheckMarkAndStartANewGameOfTheirLevel) {
@@ -343,7 +349,8 @@ TEST_P(LevelItems, MoveTheCheckMarkAndStartANewGameOfTheirLevel) {
 INSTANTIATE_TEST_SUITE_P(Presets, LevelItems,
                          ::testing::Values(LevelItem{&forms::frmMine::mnuGameLevel1, 1, 9, 9, 10},
                                            LevelItem{&forms::frmMine::mnuGameLevel2, 2, 16, 16, 40},
-                                           LevelItem{&forms::frmMine::mnuGameLevel3, 3, 30, 16, 99}));
+                                           LevelItem{&forms::frmMine::mnuGameLevel3, 3, 30, 16, 99}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(MainWindowTest, TheMenuReadsInDisplayOrderWithItsAccessKeysAndShortcuts) {
     std::vector<std::string> items;
@@ -365,6 +372,8 @@ struct FaceMoment {
     const char* name;
     std::function<void(MainWindowTest&)> before;
 };
+
+void PrintTo(const FaceMoment& c, std::ostream* os) { *os << c.name; }
 
 class FaceClicks : public MainWindowTest, public ::testing::WithParamInterface<FaceMoment> {
 public:
@@ -432,6 +441,8 @@ struct Way {
     const char* name;
     std::function<void(testsupport::TestForm&)> leave;
 };
+
+void PrintTo(const Way& c, std::ostream* os) { *os << c.name; }
 
 class Exits : public MainWindowTest, public ::testing::WithParamInterface<Way> {};
 

@@ -11,6 +11,8 @@ struct DigitsCase {
     std::string shown;  // the three digits, '_' where nothing was painted
 };
 
+void PrintTo(const DigitsCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class Digits : public testsupport::GameTest, public ::testing::WithParamInterface<DigitsCase> {};
 
 TEST_P(Digits, ShowsTheFirstThreeDigitsPadded) {
@@ -22,7 +24,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Digits,
                          ::testing::Values(DigitsCase{"0", "000"}, DigitsCase{"5", "005"}, DigitsCase{"42", "042"},
                                            DigitsCase{"999", "999"}, DigitsCase{"1000", "100"},
                                            DigitsCase{"32767", "327"}, DigitsCase{"-1", "___"},
-                                           DigitsCase{"-32768", "___"}));
+                                           DigitsCase{"-32768", "___"}),
+                         [](const auto& info) {
+                             const std::string& text = info.param.text;
+                             return text[0] == '-' ? "Minus" + text.substr(1) : text;
+                         });
 
 TEST_F(Digits, PaintsEachDigitAtItsPlaceWithoutClearing) {
     m::ShowDigits(*c.picMines, "7");

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -16,6 +17,12 @@
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_picture_box.h"
 #include "backends/qt/qt_timer.h"
+
+namespace platform {
+void PrintTo(const Area& a, std::ostream* os) {
+    *os << a.width << " x " << a.height << " twips at (" << a.left << ", " << a.top << ")";
+}
+}  // namespace platform
 
 namespace {
 
@@ -49,10 +56,29 @@ protected:
 
 // ---- geometry ----
 
+// Run on one screen and again on two (see CMakeLists.txt).
+TEST_F(Backend, WorkAreaIsThatOfTheScreenShowingTheWindow) {
+    const auto twips = [](const QRect& r) {
+        return platform::Area{platform::PixelsToTwips(r.x()), platform::PixelsToTwips(r.y()),
+                              platform::PixelsToTwips(r.width()), platform::PixelsToTwips(r.height())};
+    };
+    form_->SetClientSize(1500, 1500);
+    form_->Show();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        Qt(*form_).Window()->move(screen->geometry().topLeft() + QPoint(20, 20));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Sys().WorkArea(*form_), twips(screen->availableGeometry()));
+    }
+}
+
 struct Placement {
+    const char* name;
     double left, top, width, height;
     QRect pixels;
 };
+
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 
 class WholePixels : public Backend, public ::testing::WithParamInterface<Placement> {};
 
@@ -74,11 +100,12 @@ TEST_P(WholePixels, ControlsLandOnTheNearestPixelAndReadBackAsSet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Twips, WholePixels,
-    ::testing::Values(Placement{120, 840, 2365, 2365, QRect(8, 56, 158, 158)},   // the level-1 field
-                      Placement{957.5, 50, 450, 435, QRect(64, 3, 30, 29)},      // the level-1 face
-                      Placement{-62.5, 50, 450, 435, QRect(-4, 3, 30, 29)},      // a face left of its panel
-                      Placement{-365, 90, 630, 375, QRect(-24, 6, 42, 25)},      // a display left of it
-                      Placement{7.5, 22.5, 7.4, 22.5, QRect(1, 2, 0, 2)}));      // halves away from zero
+    ::testing::Values(Placement{"LevelOneField", 120, 840, 2365, 2365, QRect(8, 56, 158, 158)},
+                      Placement{"LevelOneFace", 957.5, 50, 450, 435, QRect(64, 3, 30, 29)},
+                      Placement{"FaceLeftOfItsPanel", -62.5, 50, 450, 435, QRect(-4, 3, 30, 29)},
+                      Placement{"DisplayLeftOfItsPanel", -365, 90, 630, 375, QRect(-24, 6, 42, 25)},
+                      Placement{"HalvesAwayFromZero", 7.5, 22.5, 7.4, 22.5, QRect(1, 2, 0, 2)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, AFormsOuterSizeLeavesTheClientAreaBelowQtsOwnMenuBar) {
     platform::MenuItem& game = form_->AddMenuItem(nullptr, "&Игра");
@@ -173,12 +200,15 @@ TEST_F(Backend, AHolderWithoutBorderTakesItsPicturesSize) {
 // ---- the mouse ----
 
 struct Press {
+    const char* name;
     Qt::MouseButton button;
     Qt::KeyboardModifiers modifiers;
     platform::ScaleMode scale;
     std::int16_t code, shift;
     float x, y;
 };
+
+void PrintTo(const Press& c, std::ostream* os) { *os << c.name; }
 
 class MouseMapping : public Backend, public ::testing::WithParamInterface<Press> {};
 
@@ -203,11 +233,13 @@ TEST_P(MouseMapping, PressAndReleaseReportButtonShiftAndPositionInTheSurfacesSca
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MouseMapping,
-    ::testing::Values(Press{Qt::LeftButton, {}, platform::ScaleMode::Pixels, 1, 0, 10, 20},
-                      Press{Qt::RightButton, Qt::ShiftModifier, platform::ScaleMode::Pixels, 2, 1, 10, 20},
-                      Press{Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, platform::ScaleMode::Pixels,
-                            4, 6, 10, 20},
-                      Press{Qt::LeftButton, {}, platform::ScaleMode::Twips, 1, 0, 150, 300}));
+    ::testing::Values(Press{"Left", Qt::LeftButton, {}, platform::ScaleMode::Pixels, 1, 0, 10, 20},
+                      Press{"RightWithShift", Qt::RightButton, Qt::ShiftModifier, platform::ScaleMode::Pixels, 2, 1,
+                            10, 20},
+                      Press{"MiddleWithControlAndAlt", Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier,
+                            platform::ScaleMode::Pixels, 4, 6, 10, 20},
+                      Press{"LeftInTwips", Qt::LeftButton, {}, platform::ScaleMode::Twips, 1, 0, 150, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, TheReleaseGoesToTheSurfaceThatHadThePress) {
     platform::PictureBox& a = form_->AddPictureBox();
@@ -395,6 +427,8 @@ struct Closing {
     bool fromCode;
 };
 
+void PrintTo(const Closing& c, std::ostream* os) { *os << c.how; }
+
 class ModalForms : public Backend, public ::testing::WithParamInterface<Closing> {};
 
 TEST_P(ModalForms, AModalShowReturnsOnceTheFormIsUnloadedAndUnloadedRunsOnce) {
@@ -420,6 +454,8 @@ struct LabelLook {
     QRgb inside;
 };
 
+void PrintTo(const LabelLook& c, std::ostream* os) { *os << (c.transparent ? "transparent" : "opaque"); }
+
 class Labels : public Backend, public ::testing::WithParamInterface<LabelLook> {};
 
 TEST_P(Labels, ABorderedLabelIsDrawnInItsColourOverTheFormOrItsOwnBack) {
@@ -439,7 +475,8 @@ TEST_P(Labels, ABorderedLabelIsDrawnInItsColourOverTheFormOrItsOwnBack) {
 
 INSTANTIATE_TEST_SUITE_P(Backs, Labels,
                          ::testing::Values(LabelLook{true, qRgb(0, 0, 0)},
-                                           LabelLook{false, qtui::ToQColor(platform::DefaultBackColor).rgb()}));
+                                           LabelLook{false, qtui::ToQColor(platform::DefaultBackColor).rgb()}),
+                         [](const auto& info) { return std::string(info.param.transparent ? "Transparent" : "Opaque"); });
 
 TEST_F(Backend, TabGoesThroughTheTextBoxesInTheOrderTheyWereMade) {
     std::vector<QLineEdit*> edits;

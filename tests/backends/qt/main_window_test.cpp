@@ -78,6 +78,8 @@ struct Layout {
     QSize client;
 };
 
+void PrintTo(const Layout&, std::ostream* os) { *os << "a preset level"; }
+
 class Levels : public MainWindow, public ::testing::WithParamInterface<Layout> {};
 
 TEST_P(Levels, ControlsLandOnWholePixelsWhereTheLayoutPutsThem) {
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     Presets, Levels,
     ::testing::Values(Layout{&forms::frmMine::mnuGameLevel1, {8, 56, 158, 158}, {8, 8, 158, 41}, {64, 3}, {112, 6}, {172, 224}},
                       Layout{&forms::frmMine::mnuGameLevel2, {8, 56, 277, 277}, {8, 8, 277, 41}, {123, 3}, {231, 6}, {291, 343}},
-                      Layout{&forms::frmMine::mnuGameLevel3, {8, 56, 515, 277}, {8, 8, 515, 41}, {242, 3}, {469, 6}, {529, 343}}));
+                      Layout{&forms::frmMine::mnuGameLevel3, {8, 56, 515, 277}, {8, 8, 515, 41}, {242, 3}, {469, 6}, {529, 343}}),
+    [](const auto& info) { return "Level" + std::to_string(info.index + 1); });
 
 TEST_F(MainWindow, StartsOnAnIdleFieldOfClosedTilesWithTheDisplaysAt010And000) {
     EXPECT_EQ(ImageOf(C().picGame).size(), QSize(154, 154));
@@ -194,6 +197,8 @@ struct Exit {
     const char* name;
     bool closeButton;
 };
+
+void PrintTo(const Exit& c, std::ostream* os) { *os << c.name; }
 
 class Exits : public MainWindow, public ::testing::WithParamInterface<Exit> {};
 
