@@ -14,7 +14,8 @@ setup="$build/vermo-$version-setup.exe"
 
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$build/vermo.exe" "$stage/vermo.exe"
+# Shipped without its debugging sections, like the Debian package's program.
+x86_64-w64-mingw32-strip -o "$stage/vermo.exe" "$build/vermo.exe"
 # Notepad of older Windows reads UTF-8 only with a byte-order mark, and wants CRLF.
 printf '\357\273\277' >"$stage/readme.txt"
 sed 's/$/\r/' "$here/readme.txt" >>"$stage/readme.txt"

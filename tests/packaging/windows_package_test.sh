@@ -85,7 +85,7 @@ zip_dir=$(unix_path "$zip_win")
 mkdir -p "$zip_dir"
 unzip -q "$zip" -d "$zip_dir"
 [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "readme.txt vermo.exe " ] || fail "the zip holds $(unzip -Z1 "$zip" | tr '\n' ' ')"
-cmp -s "$zip_dir/vermo.exe" "$build/vermo.exe" || fail "the zip's vermo.exe is not the built one"
+cmp -s "$zip_dir/vermo.exe" "$build/package/vermo.exe" || fail "the zip's vermo.exe is not the packaged one"
 probe start "$zip_win\\vermo.exe" && probe end "$zip_win\\vermo.exe" f12 || fail "the zip's game did not start and end at F12"
 holds "$zip_dir/Program.dat" 000000000000
 gone "$local_dir/vermo"
@@ -96,7 +96,7 @@ settle
 run "$setup" /S || fail "the silent setup failed"
 settle
 for f in vermo.exe readme.txt uninstall.exe; do need "$inst/$f"; done
-cmp -s "$inst/vermo.exe" "$build/vermo.exe" || fail "the installed vermo.exe is not the built one"
+cmp -s "$inst/vermo.exe" "$build/package/vermo.exe" || fail "the installed vermo.exe is not the packaged one"
 need "$lnk"
 
 probe shortcut "$lnk_win" >"$work/shortcut" || fail "the shortcut cannot be read"
