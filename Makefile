@@ -32,8 +32,9 @@ assets: configure
 assets-sheet: configure
 	@cmake --build $(BUILD) --target assets-sheet
 
+# Everything built goes; the best times that `make run` played into stay.
 clean:
-	@rm -rf $(BUILD)
+	@if [ -d $(BUILD) ]; then find $(BUILD) -mindepth 1 -maxdepth 1 ! -name Program.dat -exec rm -rf {} +; fi
 
 # Address and undefined-behaviour sanitizers over every test; any report fails the run.
 SANITIZE_BUILD ?= build-sanitize

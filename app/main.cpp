@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     qtui::SignalBridge bridge;
     forms::frmMine window;
     bridge.SetEnding([&window] { window.Form().Unload(); });
+    bridge.SetSaveAtExit([&window] { window.SaveRecordsOnce(); });
     window.Show();
     const int status = QApplication::exec();
     platform::SetSystem(nullptr);

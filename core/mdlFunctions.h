@@ -57,10 +57,6 @@ inline std::int16_t intMinesLeft = 0;
 inline bool blnPlaying = false;
 inline RecordArray arrRecords;
 
-// The best times as LoadRecords found them, so that SaveRecords can tell which ones this run
-// improved.
-inline RecordArray arrRecordsAtStart;
-
 // The controls of the main window the procedures paint on; frmMine binds them at start.
 MainWindowControls& frmMine();
 void BindMainWindow(MainWindowControls* controls);

@@ -29,7 +29,6 @@ void ResetRecord() {
     intMinesLeft = 0;
     blnPlaying = false;
     arrRecords = RecordArray();
-    arrRecordsAtStart = RecordArray();
 }
 
 std::string DecimalText(std::int16_t value) { return std::to_string(value); }

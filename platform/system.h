@@ -14,15 +14,27 @@
 
 namespace platform {
 
+enum class LockKind {
+    Shared,     // readers: any number at once
+    Exclusive,  // a writer: no one else
+};
+
 // A file of fixed-length records, open for random access. Record n (from 1) lies at byte
-// (n - 1) * length. Bytes past the end read as 0.
+// (n - 1) * length. Bytes past the end read as 0. `out` and `in` may be longer than one
+// record: they then cover the records from n on, read or written in one go.
 class RecordFile {
 public:
     virtual ~RecordFile() = default;
-    // Fills `out` with record n and returns how many of its bytes lay inside the file.
+    // Fills `out` from record n on and returns how many of its bytes lay inside the file.
     virtual std::size_t Get(int n, std::span<std::uint8_t> out) = 0;
-    // Writes record n; false when the write failed.
+    // Writes `in` from record n on, as one write; false when it failed.
     virtual bool Put(int n, std::span<const std::uint8_t> in) = 0;
+    // Waits for an advisory lock on the whole file, held until the file is closed; other
+    // copies of the program take it too, so one copy's read-merge-write is never cut into.
+    // False when the file cannot be locked.
+    virtual bool Lock(LockKind kind) = 0;
+    // Waits until what was written has reached the disk; false when it could not.
+    virtual bool Flush() = 0;
 };
 
 enum class OpenMode {
@@ -62,8 +74,13 @@ public:
 
     // The program's directory, without a trailing separator.
     virtual std::string AppPath() = 0;
-    // The per-user data directory of the game ($XDG_DATA_HOME/vermo), without a trailing separator.
+    // The per-user data directory of the game ($XDG_DATA_HOME/vermo), without a trailing
+    // separator; empty when the player has no home directory of their own to keep it in.
     virtual std::string UserDataPath() = 0;
+
+    // One line for the player on the program's error output, for what the game cannot do
+    // and must not keep silent about.
+    virtual void ReportProblem(const std::string& line) = 0;
 
     static constexpr int AppMajor = 1;
     static constexpr int AppMinor = 0;

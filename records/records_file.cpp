@@ -1,12 +1,15 @@
 // The three best times in "Program.dat": records of 2 bytes, little-endian, signed, one per
 // preset level. The file beside the program is the home of the times; when it cannot be
-// written, the player's own data directory keeps them instead, in the same format.
+// written, the player's own data directory keeps them instead, in the same format. Another
+// copy of the game may use the same files at the same moment, so every save is one locked
+// read-merge-write, and no save ever makes a level's best time worse.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/mdlFunctions.h"
 #include "platform/system.h"
@@ -17,83 +20,129 @@ namespace {
 
 constexpr std::size_t RECORD_BYTES = 2;
 constexpr int RECORD_COUNT = 3;
+constexpr std::size_t TIMES_BYTES = RECORD_BYTES * RECORD_COUNT;
 constexpr const char* FILE_NAME = "/Program.dat";
 
 using Times = std::array<std::int16_t, RECORD_COUNT>;
+using TimesBytes = std::array<std::uint8_t, TIMES_BYTES>;
 
 std::string ProgramFile() { return platform::Sys().AppPath() + FILE_NAME; }
-std::string UserFile() { return platform::Sys().UserDataPath() + FILE_NAME; }
 
-// A record only partly inside the file (a file of odd length) reads as 0, like one past its end.
-std::int16_t GetRecord(platform::RecordFile& file, int n) {
-    std::array<std::uint8_t, RECORD_BYTES> bytes{};
-    if (file.Get(n, bytes) < RECORD_BYTES) return 0;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+// Empty when the player has no data directory to keep a file in.
+std::string UserFile() {
+    const std::string dir = platform::Sys().UserDataPath();
+    return dir.empty() ? std::string() : dir + FILE_NAME;
 }
 
-bool PutRecord(platform::RecordFile& file, int n, std::int16_t value) {
-    const auto u = static_cast<std::uint16_t>(value);
-    const std::array<std::uint8_t, RECORD_BYTES> bytes{static_cast<std::uint8_t>(u & 0xFF),
-                                                       static_cast<std::uint8_t>(u >> 8)};
-    return file.Put(n, bytes);
+// A best time is above 0, and the lower of two is the better; when neither is one, the time
+// held stands, so a -1 or a 0 read from a file comes back as it was.
+std::int16_t Better(std::int16_t held, std::int16_t other) {
+    const bool otherWins = other > 0 && (held <= 0 || other < held);
+    return otherWins ? other : held;
 }
 
+Times Merge(const Times& held, const Times& other) {
+    Times merged{};
+    for (std::size_t k = 0; k < merged.size(); ++k) merged[k] = Better(held[k], other[k]);
+    return merged;
+}
+
+// All three records in one read; one only partly inside the file (odd length) reads as 0.
 Times ReadAll(platform::RecordFile& file) {
+    TimesBytes bytes{};
+    const std::size_t inside = file.Get(1, bytes);
     Times times{};
-    for (int n = 1; n <= RECORD_COUNT; ++n) times[static_cast<std::size_t>(n - 1)] = GetRecord(file, n);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        if ((k + 1) * RECORD_BYTES > inside) break;
+        const auto low = bytes[k * RECORD_BYTES];
+        const auto high = bytes[k * RECORD_BYTES + 1];
+        times[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+    }
     return times;
 }
 
-Times ReadOrZero(const std::string& path) {
-    const auto file = platform::Sys().OpenRecordFile(path, RECORD_BYTES, platform::OpenMode::ReadOnly);
-    return file ? ReadAll(*file) : Times{};
+TimesBytes Encode(const Times& times) {
+    TimesBytes bytes{};
+    for (std::size_t k = 0; k < times.size(); ++k) {
+        const auto u = static_cast<std::uint16_t>(times[k]);
+        bytes[k * RECORD_BYTES] = static_cast<std::uint8_t>(u & 0xFF);
+        bytes[k * RECORD_BYTES + 1] = static_cast<std::uint8_t>(u >> 8);
+    }
+    return bytes;
 }
 
-// The times as they stand now: from the program's file when it can be written (creating it
-// empty when missing); otherwise from the player's file, or, before that one exists, from the
-// program's file if it can at least be read.
-Times ReadCurrent() {
-    platform::System& sys = platform::Sys();
-    if (const auto file = sys.OpenRecordFile(ProgramFile(), RECORD_BYTES, platform::OpenMode::ReadWrite))
-        return ReadAll(*file);
-    if (sys.FileExists(UserFile())) return ReadOrZero(UserFile());
-    return ReadOrZero(ProgramFile());
+std::unique_ptr<platform::RecordFile> Open(const std::string& path, platform::OpenMode mode) {
+    return platform::Sys().OpenRecordFile(path, RECORD_BYTES, mode);
 }
 
-bool WriteAll(const std::string& path, const Times& times) {
-    const auto file = platform::Sys().OpenRecordFile(path, RECORD_BYTES, platform::OpenMode::ReadWrite);
+// The times in a file, read under a shared lock so that no other copy's save is half seen;
+// nullopt when there is such a file but it cannot be read. Where the file system has no
+// locks the file is read all the same.
+std::optional<Times> ReadLocked(std::unique_ptr<platform::RecordFile> file, const std::string& path) {
+    if (!file) {
+        if (platform::Sys().FileExists(path)) return std::nullopt;
+        return Times{};
+    }
+    file->Lock(platform::LockKind::Shared);
+    return ReadAll(*file);
+}
+
+// One copy at a time: under the exclusive lock, what the file holds now is merged with the
+// times held, and the three go back in one write that must reach the disk.
+bool SaveInto(const std::string& path, const Times& held) {
+    const auto file = Open(path, platform::OpenMode::ReadWrite);
     if (!file) return false;
-    bool written = true;
-    for (int n = 1; n <= RECORD_COUNT; ++n)
-        written = PutRecord(*file, n, times[static_cast<std::size_t>(n - 1)]) && written;
-    return written;
+    file->Lock(platform::LockKind::Exclusive);
+    const TimesBytes bytes = Encode(Merge(held, ReadAll(*file)));
+    return file->Put(1, bytes) && file->Flush();
 }
+
+std::string Listed(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+Times Held() { return {arrRecords(1), arrRecords(2), arrRecords(3)}; }
 
 }  // namespace
 
+// Both files count: times kept in the player's file while the program's file could not take
+// them are not hidden by a program's file that works again later.
 void LoadRecords() {
-    const Times times = ReadCurrent();
-    for (int n = 1; n <= RECORD_COUNT; ++n) {
-        arrRecords(n) = times[static_cast<std::size_t>(n - 1)];
-        arrRecordsAtStart(n) = arrRecords(n);
+    std::vector<std::string> unreadable;
+    const std::string program = ProgramFile();
+    // The first open creates the program's file, empty, where its directory allows.
+    auto programFile = Open(program, platform::OpenMode::ReadWrite);
+    if (!programFile) programFile = Open(program, platform::OpenMode::ReadOnly);
+    std::optional<Times> times = ReadLocked(std::move(programFile), program);
+    if (!times) unreadable.push_back(program);
+
+    Times loaded = times.value_or(Times{});
+    if (const std::string user = UserFile(); !user.empty() && platform::Sys().FileExists(user)) {
+        const std::optional<Times> userTimes = ReadLocked(Open(user, platform::OpenMode::ReadOnly), user);
+        if (userTimes)
+            loaded = Merge(loaded, *userTimes);
+        else
+            unreadable.push_back(user);
     }
+    for (int n = 1; n <= RECORD_COUNT; ++n) arrRecords(n) = loaded[static_cast<std::size_t>(n - 1)];
+    if (!unreadable.empty())
+        platform::Sys().ReportProblem("Вермо: не удалось прочитать лучшие времена из " + Listed(unreadable));
 }
 
-// Another copy of the game may have saved since this one started: its times are kept unless
-// this run beat them.
 void SaveRecords() {
-    const Times now = ReadCurrent();
-    Times merged{};
-    for (int n = 1; n <= RECORD_COUNT; ++n) {
-        const std::int16_t onFile = now[static_cast<std::size_t>(n - 1)];
-        const std::int16_t mine = arrRecords(n);
-        const bool improved = mine != arrRecordsAtStart(n);
-        const bool fileIsBetter = onFile > 0 && onFile < mine;
-        merged[static_cast<std::size_t>(n - 1)] = improved && !fileIsBetter ? mine : onFile;
+    const Times held = Held();
+    std::vector<std::string> tried{ProgramFile()};
+    if (SaveInto(tried.back(), held)) return;
+    if (const std::string dir = platform::Sys().UserDataPath(); !dir.empty()) {
+        platform::Sys().MakeDirectories(dir);
+        // Asked again once the folder exists: whose it is only shows now.
+        const std::string user = UserFile();
+        tried.push_back(user.empty() ? dir + FILE_NAME : user);
+        if (!user.empty() && SaveInto(user, held)) return;
     }
-    if (WriteAll(ProgramFile(), merged)) return;
-    platform::Sys().MakeDirectories(platform::Sys().UserDataPath());
-    WriteAll(UserFile(), merged);
+    platform::Sys().ReportProblem("Вермо: не удалось сохранить лучшие времена в " + Listed(tried));
 }
 
 }  // namespace mdlFunctions

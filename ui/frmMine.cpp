@@ -112,8 +112,14 @@ void frmMine::mnuGameExit_Click() { SaveAndEnd(); }
 void frmMine::SaveAndEnd() {
     if (blnEnding) return;
     blnEnding = true;
-    m::SaveRecords();
+    SaveRecordsOnce();
     platform::Sys().End();
+}
+
+void frmMine::SaveRecordsOnce() {
+    if (blnSaved) return;
+    blnSaved = true;
+    m::SaveRecords();
 }
 
 void frmMine::StartNewGame() {

@@ -21,6 +21,10 @@ public:
 
     void Show();
 
+    // Writes the best times once, unless an ending already did: for a process that is ended
+    // under the window, past its handlers.
+    void SaveRecordsOnce();
+
     platform::Form& Form() { return *form_; }
     MainWindowControls& Controls() { return c_; }
 
@@ -71,6 +75,7 @@ private:
     // Per button (left, right, middle): its last press was accepted in the current game.
     std::array<bool, 3> blnPressAccepted{};
     bool blnEnding = false;
+    bool blnSaved = false;
 };
 
 }  // namespace forms

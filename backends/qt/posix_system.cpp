@@ -1,6 +1,8 @@
 #include "backends/qt/posix_system.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,23 @@ public:
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) return false;
             done += static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+
+    // flock belongs to this open file, so closing another descriptor of the same file (as
+    // a read-only look at it does) never drops it, unlike a POSIX record lock.
+    bool Lock(LockKind kind) override {
+        const int operation = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+        while (::flock(fd_, operation) != 0) {
+            if (errno != EINTR) return false;
+        }
+        return true;
+    }
+
+    bool Flush() override {
+        while (::fdatasync(fd_) != 0) {
+            if (errno != EINTR) return false;
         }
         return true;
     }
@@ -102,16 +121,68 @@ std::string PosixSystem::AppPath() {
     return exe.parent_path().string();
 }
 
+namespace {
+
+bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// The home directory the password database gives this user; empty when it gives none.
+std::string HomeFromPasswd() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return {};
+    return Absolute(found->pw_dir) ? std::string(found->pw_dir) : std::string();
+}
+
+// A folder another user can write to could be filled beforehand with a link to someone's
+// private file. The data folder must be this user's alone; each folder above it must be this
+// user's or the system's, and closed to others unless sticky (as /tmp is: no one can move
+// another's entry there). Folders still missing are skipped: the game makes them itself.
+bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
+    const auto closed = [](const struct stat& st) {
+        // A group of the user's own (one group per user) is still only this user.
+        const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
+        return !groupWrites && (st.st_mode & S_IWOTH) == 0;
+    };
+    std::filesystem::path dir = dataDir;
+    for (bool data = true;; data = false) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            if (data && (st.st_uid != ::geteuid() || !closed(st))) return false;
+            if (!data && ((st.st_uid != ::geteuid() && st.st_uid != 0) || (!closed(st) && (st.st_mode & S_ISVTX) == 0)))
+                return false;
+        } else if (errno != ENOENT) {
+            return false;
+        }
+        if (!dir.has_relative_path()) return true;
+        dir = dir.parent_path();
+    }
+}
+
+}  // namespace
+
+// A relative HOME or XDG_DATA_HOME would depend on where the game was started from.
 std::string PosixSystem::UserDataPath() {
     std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); Absolute(xdg)) {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    } else if (const char* home = std::getenv("HOME"); Absolute(home)) {
         base = std::filesystem::path(home) / ".local" / "share";
+    } else if (const std::string passwdHome = HomeFromPasswd(); !passwdHome.empty()) {
+        base = std::filesystem::path(passwdHome) / ".local" / "share";
     } else {
-        base = "/tmp";
+        return {};
     }
-    return (base / "vermo").string();
+    const std::filesystem::path dir = base / "vermo";
+    return OnlyThisUserCanWrite(dir) ? dir.string() : std::string();
+}
+
+void PosixSystem::ReportProblem(const std::string& line) {
+    const std::string text = line + "\n";
+    // One write, so a line never mixes with another program's output on the same terminal.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
 }  // namespace platform

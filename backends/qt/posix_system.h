@@ -20,6 +20,8 @@ public:
 
     std::string AppPath() override;
     std::string UserDataPath() override;
+    // To standard error.
+    void ReportProblem(const std::string& line) override;
 
 private:
     RandomSource random_;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 
 namespace qtui {
 
@@ -21,6 +22,16 @@ constexpr std::array<int, 3> kEndingSignals{SIGTERM, SIGINT, SIGHUP};
 int pipeRead = -1;
 int pipeWrite = -1;
 std::array<struct sigaction, kEndingSignals.size()> previous{};
+std::array<bool, kEndingSignals.size()> caught{};
+
+// What the exit hook runs; empty once it ran or the bridge is gone.
+std::function<void()> saveAtExit;
+
+void SaveAtExit() {
+    const std::function<void()> save = std::move(saveAtExit);
+    saveAtExit = nullptr;
+    if (save) save();
+}
 
 void OnSignal(int signo) {
     const int saved = errno;
@@ -46,7 +57,11 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t k = 0; k < kEndingSignals.size(); ++k) sigaction(kEndingSignals[k], &action, &previous[k]);
+    for (std::size_t k = 0; k < kEndingSignals.size(); ++k) {
+        sigaction(kEndingSignals[k], nullptr, &previous[k]);
+        caught[k] = previous[k].sa_handler != SIG_IGN;
+        if (caught[k]) sigaction(kEndingSignals[k], &action, nullptr);
+    }
     installed_ = true;
 
     // Logging out asks every program to save its work before the session ends.
@@ -56,6 +71,7 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
 }
 
 SignalBridge::~SignalBridge() {
+    saveAtExit = nullptr;
     if (pipeRead < 0) return;
     RestoreSignals();
     delete notifier_;  // before its descriptor closes
@@ -69,6 +85,11 @@ void SignalBridge::SetEnding(std::function<void()> ending) {
     if (requested_) Request();
 }
 
+void SignalBridge::SetSaveAtExit(std::function<void()> save) {
+    static const bool hooked = std::atexit(SaveAtExit) == 0;
+    if (hooked) saveAtExit = std::move(save);
+}
+
 void SignalBridge::OnPipeReadable() {
     std::array<unsigned char, 64> bytes{};
     while (::read(pipeRead, bytes.data(), bytes.size()) > 0) {
@@ -79,16 +100,18 @@ void SignalBridge::OnPipeReadable() {
 void SignalBridge::RestoreSignals() {
     if (!installed_) return;
     installed_ = false;
-    for (std::size_t k = 0; k < kEndingSignals.size(); ++k) sigaction(kEndingSignals[k], &previous[k], nullptr);
+    for (std::size_t k = 0; k < kEndingSignals.size(); ++k)
+        if (caught[k]) sigaction(kEndingSignals[k], &previous[k], nullptr);
 }
 
 void SignalBridge::Request() {
     requested_ = true;
     if (done_ || !ending_) return;
     done_ = true;
-    // Should this ending ever hang, a second signal stops the program the system's way.
-    RestoreSignals();
+    // A burst of signals must not cut the save short; once the times are written, a further
+    // signal may stop the program the system's way, should the rest of the ending hang.
     ending_();
+    RestoreSignals();
 }
 
 }  // namespace qtui

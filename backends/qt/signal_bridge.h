@@ -12,7 +12,8 @@ namespace qtui {
 
 class SignalBridge final : public QObject {
 public:
-    // Takes over the three signals from here on; one bridge at a time.
+    // Takes over the three signals from here on, all but those ignored when it starts (a
+    // game started with nohup stays deaf to SIGHUP); one bridge at a time.
     explicit SignalBridge(QObject* parent = nullptr);
     // Gives the signals back their previous handling.
     ~SignalBridge() override;
@@ -20,7 +21,13 @@ public:
     SignalBridge& operator=(const SignalBridge&) = delete;
 
     // Runs at most once, on the first ending asked for; one asked before it is set runs now.
+    // Signals that come while it runs are absorbed; once it has returned they get their
+    // previous handling back.
     void SetEnding(std::function<void()> ending);
+
+    // Runs `save` if the process exits while the bridge lives, for the endings that leave
+    // past the event loop: Qt exits at once when the display's connection is lost.
+    void SetSaveAtExit(std::function<void()> save);
 
 private:
     void OnPipeReadable();

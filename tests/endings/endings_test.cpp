@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -20,10 +24,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 extern char** environ;
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,24 +41,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Only a guard against a game that never answers; no test waits for it to pass.
 constexpr int kGuardMilliseconds = 120'000;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vermo-endings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -120,6 +111,13 @@ public:
     }
 
     void Signal(int signo) { ASSERT_EQ(::kill(pid_, signo), 0) << std::strerror(errno); }
+    pid_t Pid() const { return pid_; }
+
+    // True once it has ended, without reaping it.
+    bool Ended() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+    }
 
     // The wait status once it has ended; nullopt when it did not end (it is then killed).
     std::optional<int> Wait() {
@@ -190,9 +188,10 @@ void ExpectCleanExit(std::optional<int> ended, int signo) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-class Ending : public ::testing::TestWithParam<int> {
+// A program's directory and a player's data home of the test's own.
+class Folders : public ::testing::Test {
 protected:
-    Ending() {
+    Folders() {
         fs::create_directories(appDir_);
         fs::create_directories(dataHome_);
     }
@@ -205,6 +204,8 @@ protected:
     fs::path dataHome_ = temp_.Path() / "data";
     fs::path records_ = appDir_ / "Program.dat";
 };
+
+class Ending : public Folders, public ::testing::WithParamInterface<int> {};
 
 // A win in 7 seconds beats the stored 100 on level 1; the message box is still open when the
 // signal comes. The bytes past the three records belong to no one and stay.
@@ -235,6 +236,265 @@ TEST_P(Ending, ProgramWritesTheRecordsWhenStopped) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Ending, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) { return SignalName(info.param); });
+
+Bytes Le16(std::initializer_list<std::int16_t> values) {
+    Bytes bytes;
+    for (const std::int16_t v : values) {
+        const auto u = static_cast<std::uint16_t>(v);
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return bytes;
+}
+
+std::vector<std::string> HarnessArgs(const fs::path& dir, int level, int seconds) {
+    return {dir.string(), std::to_string(level), std::to_string(seconds)};
+}
+
+// Two copies in one folder, each holding a new best time, stopped at the same instant as a
+// desktop session stops them; tried many times over, since a lost time shows in some runs only.
+struct Together {
+    const char* name;
+    int levelA, secondsA, levelB, secondsB;
+    Bytes after;
+};
+
+void PrintTo(const Together& c, std::ostream* os) { *os << c.name; }
+
+class CopiesEndingTogether : public Folders, public ::testing::WithParamInterface<Together> {};
+
+constexpr int kTogetherRuns = 12;
+
+TEST_P(CopiesEndingTogether, KeepEveryNewBestTime) {
+    const Together& t = GetParam();
+    const Bytes before = Le16({100, 200, 999});
+    Bytes expected = t.after;
+    expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+    for (int run = 0; run < kTogetherRuns; ++run) {
+        Bytes file = before;
+        file.insert(file.end(), {'t', 'a', 'i', 'l'});
+        WriteFile(records_, file);
+        Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
+        ASSERT_EQ(a.ReadLine(), "won");
+        ASSERT_EQ(b.ReadLine(), "won");
+        a.Signal(SIGTERM);
+        b.Signal(SIGTERM);
+        ExpectCleanExit(a.Wait(), SIGTERM);
+        ExpectCleanExit(b.Wait(), SIGTERM);
+        ASSERT_EQ(ReadFile(records_), expected) << "run " << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopiesEndingTogether,
+    ::testing::Values(Together{"TwoLevels", 1, 7, 2, 9, Le16({7, 9, 999})},
+                      Together{"OneLevel", 3, 500, 3, 400, Le16({100, 200, 400})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Holds every open of one file until each copy still running has an open waiting, then lets
+// them all through at once: the two copies' saves are made to meet in the file, the worst
+// moment for them, on every run rather than on some.
+class OpenGate {
+public:
+    explicit OpenGate(const fs::path& file) : fd_(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY)) {
+        if (fd_ < 0 || ::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.c_str()) != 0)
+            error_ = std::strerror(errno);
+    }
+    ~OpenGate() {
+        for (const Held& held : held_) Allow(held.fd);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+
+    // Empty when the gate works.
+    const std::string& Error() const { return error_; }
+
+    // Until every copy has ended.
+    void Run(const std::vector<const Child*>& copies) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMilliseconds);
+        while (std::any_of(copies.begin(), copies.end(), [](const Child* c) { return !c->Ended(); })) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copies never finished their saves";
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) Take(copies);
+            const bool allWaiting = std::all_of(copies.begin(), copies.end(), [this](const Child* c) {
+                return c->Ended() || std::any_of(held_.begin(), held_.end(), [c](const Held& h) { return h.pid == c->Pid(); });
+            });
+            if (allWaiting) {
+                for (const Held& held : held_) Allow(held.fd);
+                held_.clear();
+            }
+        }
+    }
+
+private:
+    struct Held {
+        int fd;
+        pid_t pid;
+    };
+
+    void Take(const std::vector<const Child*>& copies) {
+        alignas(fanotify_event_metadata) std::array<char, 4096> buffer{};
+        ssize_t got = ::read(fd_, buffer.data(), buffer.size());  // FAN_EVENT_NEXT counts it down
+        for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer.data()); got > 0 && FAN_EVENT_OK(event, got);
+             event = FAN_EVENT_NEXT(event, got)) {
+            const bool aCopy =
+                std::any_of(copies.begin(), copies.end(), [event](const Child* c) { return c->Pid() == event->pid; });
+            if (aCopy)
+                held_.push_back({event->fd, event->pid});
+            else
+                Allow(event->fd);
+        }
+    }
+
+    void Allow(int eventFd) {
+        const fanotify_response response{eventFd, FAN_ALLOW};
+        [[maybe_unused]] const ssize_t written = ::write(fd_, &response, sizeof response);
+        ::close(eventFd);
+    }
+
+    int fd_;
+    std::string error_;
+    std::vector<Held> held_;
+};
+
+// Once met, what the copies do next still races; a few runs make every order likely.
+TEST_P(CopiesEndingTogether, KeepEveryNewBestTimeWhenTheirSavesMeet) {
+    const Together& t = GetParam();
+    constexpr int kRuns = 5;
+    for (int run = 0; run < kRuns; ++run) {
+        WriteFile(records_, Le16({100, 200, 999}));
+        Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
+        ASSERT_EQ(a.ReadLine(), "won");
+        ASSERT_EQ(b.ReadLine(), "won");
+        {
+            OpenGate gate(records_);
+            if (!gate.Error().empty()) GTEST_SKIP() << "cannot hold the copies' opens (fanotify needs root): " << gate.Error();
+            a.Signal(SIGTERM);
+            b.Signal(SIGTERM);
+            gate.Run({&a, &b});
+        }
+        ExpectCleanExit(a.Wait(), SIGTERM);
+        ExpectCleanExit(b.Wait(), SIGTERM);
+        ASSERT_EQ(ReadFile(records_), t.after) << "run " << run;
+    }
+}
+
+// A burst of ending signals, 10 to 50 microseconds apart, from the first until the game has
+// ended, against a game holding a new best time: none may stop it before the time is written.
+TEST_F(Folders, BurstOfSignalsStillWritesTheNewBestTime) {
+    constexpr int kRuns = 10;
+    constexpr int kMostSignals = 20'000;
+    std::minstd_rand gaps(1);
+    for (int run = 0; run < kRuns; ++run) {
+        WriteFile(records_, Le16({100, 200, 999}));
+        Child game(VERMO_HARNESS, {appDir_.string()}, Environment());
+        ASSERT_EQ(game.ReadLine(), "won");
+        for (int k = 0; k < kMostSignals && !game.Ended(); ++k) {
+            game.Signal(k % 3 == 0 ? SIGTERM : k % 3 == 1 ? SIGHUP : SIGINT);
+            // Paces the burst; it waits for nothing.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10 + gaps() % 41);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        ASSERT_TRUE(game.Wait().has_value()) << "the game did not end";
+        ASSERT_EQ(ReadFile(records_), Le16({7, 200, 999})) << "run " << run;
+    }
+}
+
+std::optional<fs::path> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t from = 0; from <= dirs.size();) {
+        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        from = to + 1;
+    }
+    return std::nullopt;
+}
+
+// The X server goes away under a game holding a new best time (a session ending without a
+// session manager, a broken connection): Qt ends the process at once, and the time is written.
+TEST_F(Folders, LostDisplayStillWritesTheNewBestTime) {
+    const std::optional<fs::path> xvfb = FindProgram("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed, so no display can be taken away from the game";
+    Child server(*xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {});
+    const std::string display = server.ReadLine();
+    ASSERT_FALSE(display.empty()) << "Xvfb gave no display number";
+
+    WriteFile(records_, Le16({100, 200, 999}));
+    std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + display, "XDG_DATA_HOME=" + dataHome_.string()};
+    // The keyboard library under Qt's xcb plugin copies names with strndup from buffers of
+    // exactly their length, which is sound, but which strict string checks take for an
+    // overflow; and a process that Qt exits in the middle of its event loop frees nothing.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        env.push_back(std::string("ASAN_OPTIONS=") + asan + ":strict_string_checks=0:detect_leaks=0");
+    Child game(VERMO_HARNESS, {appDir_.string()}, env);
+    ASSERT_EQ(game.ReadLine(), "won");
+    server.Signal(SIGTERM);
+    ASSERT_TRUE(server.Wait().has_value());
+    ASSERT_TRUE(game.Wait().has_value()) << "the game did not end with its display";
+    EXPECT_EQ(ReadFile(records_), Le16({7, 200, 999}));
+}
+
+// A small file system of our own, filled up; unmounted when done.
+class FullDisk {
+public:
+    explicit FullDisk(const fs::path& at) : at_(at) {
+        if (::mount("vermo-full", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+            error_ = std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        const int fd = ::open((at / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::array<char, 4096> block{};
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    ~FullDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& Error() const { return error_; }
+    void MakeRoom() { fs::remove(at_ / "filler"); }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+// A run on a full disk keeps its time in the player's file; the next run, with room again,
+// still sees that time and writes it, with its own, beside the program.
+TEST_F(Folders, TimesKeptWhileTheDiskWasFullAreNotHidden) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tiny tmpfs as a full disk needs root";
+    FullDisk disk(appDir_);
+    if (!disk.Mounted()) GTEST_SKIP() << "could not mount a tmpfs for a full disk: " << disk.Error();
+    const fs::path userFile = dataHome_ / "vermo" / "Program.dat";
+    {
+        Child game(VERMO_HARNESS, HarnessArgs(appDir_, 1, 7), Environment());
+        ASSERT_EQ(game.ReadLine(), "won");
+        game.Signal(SIGTERM);
+        ExpectCleanExit(game.Wait(), SIGTERM);
+    }
+    ASSERT_EQ(ReadFile(userFile), Le16({7, 0, 0}));
+    disk.MakeRoom();
+    {
+        Child game(VERMO_HARNESS, HarnessArgs(appDir_, 2, 9), Environment());
+        ASSERT_EQ(game.ReadLine(), "won");
+        game.Signal(SIGTERM);
+        ExpectCleanExit(game.Wait(), SIGTERM);
+    }
+    EXPECT_EQ(ReadFile(records_), Le16({7, 9, 0}));
+    EXPECT_EQ(ReadFile(userFile), Le16({7, 0, 0}));
+}
 
 // The installed game, run by a user who cannot write the program's directory: the best times
 // go to the per-user file, which starts from the file beside the program. Run by

@@ -2,8 +2,10 @@
 // scripted field and a scripted win, so that a test can stop it by a signal right after a new
 // best time and read what reached the records file.
 //
-// Usage: vermo_ending_harness DIR
-// DIR stands in for the program's directory. Prints "won" on a line as the win message opens.
+// Usage: vermo_ending_harness DIR [LEVEL SECONDS]
+// DIR stands in for the program's directory. The game is won on LEVEL (1 to 3, by default 1)
+// after SECONDS ticks of its timer (by default 7). Prints "won" on a line as the win message
+// opens, which it does only for a new best time.
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/levels.h"
 #include "core/mdlFunctions.h"
 #include "tests/soak/scripted_qt_system.h"
 #include "ui/frmMine.h"
@@ -23,26 +26,23 @@ struct Cell {
     std::int16_t row;
 };
 
-// Level 1 with its ten mines in the first column and at (2, 1): opening (9, 9) then opens
-// every other cell at once.
-std::vector<Cell> Mines() {
+// The level's mines filling its columns from the first one down: opening the cell at the
+// other corner then opens every other cell at once.
+std::vector<Cell> Mines(int level) {
+    const mdlFunctions::LevelField field = mdlFunctions::PRESET_LEVELS[static_cast<std::size_t>(level - 1)];
     std::vector<Cell> mines;
-    for (std::int16_t row = 1; row <= 9; ++row) mines.push_back({1, row});
-    mines.push_back({2, 1});
+    for (int k = 0; k < field.mines; ++k)
+        mines.push_back({static_cast<std::int16_t>(k / field.height + 1), static_cast<std::int16_t>(k % field.height + 1)});
     return mines;
 }
 
-// Values that the draw of a column (then a row) of a 9 x 9 field turns into these cells, for
-// the field of start-up and for the game the harness starts.
-std::vector<double> ScriptFor(const std::vector<Cell>& mines) {
-    std::vector<double> script;
-    for (int field = 0; field < 2; ++field) {
-        for (const Cell& m : mines) {
-            script.push_back((m.column - 0.5) / 9.0);
-            script.push_back((m.row - 0.5) / 9.0);
-        }
+// Values that the draw of a column (then a row) turns into these cells.
+void Script(std::vector<double>& script, const std::vector<Cell>& mines, int level) {
+    const mdlFunctions::LevelField field = mdlFunctions::PRESET_LEVELS[static_cast<std::size_t>(level - 1)];
+    for (const Cell& m : mines) {
+        script.push_back((m.column - 0.5) / field.width);
+        script.push_back((m.row - 0.5) / field.height);
     }
-    return script;
 }
 
 void Click(platform::PictureBox& field, std::int16_t button, Cell cell) {
@@ -52,21 +52,24 @@ void Click(platform::PictureBox& field, std::int16_t button, Cell cell) {
     field.MouseUp(button, 0, x, y);
 }
 
-constexpr int kSecondsToWin = 7;
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vermo_ending_harness DIR\n");
+    const int level = argc == 4 ? std::atoi(argv[2]) : 1;
+    const int seconds = argc == 4 ? std::atoi(argv[3]) : 7;
+    if ((argc != 2 && argc != 4) || level < 1 || level > 3 || seconds < 1) {
+        std::fprintf(stderr, "usage: vermo_ending_harness DIR [LEVEL SECONDS]\n");
         return 2;
     }
     qtui::PrepareApplication();
     QApplication app(argc, argv);
     qtui::SetUpApplication();
 
-    const std::vector<Cell> mines = Mines();
-    const std::vector<double> script = ScriptFor(mines);
+    // The start-up field, then the game's.
+    const std::vector<Cell> mines = Mines(level);
+    std::vector<double> script;
+    Script(script, Mines(1), 1);
+    Script(script, mines, level);
     std::size_t next = 0;
     soak::ScriptedQtSystem system(
         [&script, &next] {
@@ -86,14 +89,17 @@ int main(int argc, char* argv[]) {
     qtui::SignalBridge bridge;
     forms::frmMine window;
     bridge.SetEnding([&window] { window.Form().Unload(); });
+    bridge.SetSaveAtExit([&window] { window.SaveRecordsOnce(); });
     window.Show();
 
-    QTimer::singleShot(0, [&window, &mines] {
+    QTimer::singleShot(0, [&window, &mines, level, seconds] {
         MainWindowControls& c = window.Controls();
-        window.mnuGameNew->Click();
+        platform::MenuItem* items[] = {window.mnuGameLevel1, window.mnuGameLevel2, window.mnuGameLevel3};
+        items[level - 1]->Click();
         for (const Cell& m : mines) Click(*c.picGame, platform::vbRightButton, m);
-        for (int k = 0; k < kSecondsToWin; ++k) c.tmrTime->Tick();
-        Click(*c.picGame, platform::vbLeftButton, {9, 9});
+        for (int k = 0; k < seconds; ++k) c.tmrTime->Tick();
+        const mdlFunctions::LevelField field = mdlFunctions::PRESET_LEVELS[static_cast<std::size_t>(level - 1)];
+        Click(*c.picGame, platform::vbLeftButton, {field.width, field.height});
     });
     const int status = QApplication::exec();
     platform::SetSystem(nullptr);

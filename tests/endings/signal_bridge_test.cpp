@@ -1,5 +1,6 @@
 // The bridge from the system's endings to the game: a signal becomes one call on the event
-// loop, whenever it comes, and the signals' own handling comes back once the ending began.
+// loop, whenever it comes; signals during that call are absorbed; the signals' own handling
+// comes back once it is over; and a signal ignored at start stays ignored.
 
 #include <signal.h>
 
@@ -11,6 +12,8 @@
 
 namespace {
 
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // The handling a signal has now.
 void (*HandlerOf(int signo))(int) {
     struct sigaction now {};
@@ -18,14 +21,18 @@ void (*HandlerOf(int signo))(int) {
     return now.sa_handler;
 }
 
-// Each test starts with the three signals ignored, so a signal the bridge lets through is harmless.
+// The handling each test starts with: harmless, and not "ignored", so the bridge takes it over.
+volatile sig_atomic_t beforeBridge = 0;
+void BeforeBridge(int) { beforeBridge = beforeBridge + 1; }
+
 class Bridge : public ::testing::TestWithParam<int> {
 protected:
     Bridge() {
-        for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_IGN);
+        beforeBridge = 0;
+        for (const int s : kSignals) signal(s, BeforeBridge);
     }
     ~Bridge() override {
-        for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
+        for (const int s : kSignals) signal(s, SIG_DFL);
     }
     int endings = 0;
 };
@@ -40,7 +47,27 @@ TEST_P(Bridge, ASignalEndsTheGameOnceOnTheEventLoop) {
     raise(GetParam());
     QCoreApplication::processEvents();
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN) << "a second signal gets the handling from before the bridge";
+    EXPECT_EQ(HandlerOf(GetParam()), BeforeBridge) << "a signal after the ending gets the handling from before the bridge";
+    EXPECT_EQ(beforeBridge, 1);
+}
+
+// A desktop session ending sends its signals in a burst; the save must not be cut short.
+TEST_P(Bridge, SignalsDuringTheEndingAreAbsorbed) {
+    qtui::SignalBridge bridge;
+    bridge.SetEnding([this] {
+        ++endings;
+        for (const int s : kSignals) {
+            raise(s);
+            raise(s);
+        }
+        EXPECT_EQ(beforeBridge, 0) << "a signal reached the old handling before the ending was over";
+    });
+    raise(GetParam());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(beforeBridge, 0);
+    EXPECT_EQ(HandlerOf(GetParam()), BeforeBridge);
 }
 
 TEST_P(Bridge, ASignalBeforeTheGameIsReadyEndsItOnceReady) {
@@ -54,12 +81,35 @@ TEST_P(Bridge, ASignalBeforeTheGameIsReadyEndsItOnceReady) {
 TEST_P(Bridge, GivesTheSignalsBackWhenGone) {
     {
         qtui::SignalBridge bridge;
-        EXPECT_NE(HandlerOf(GetParam()), SIG_IGN);
+        EXPECT_NE(HandlerOf(GetParam()), BeforeBridge);
+    }
+    EXPECT_EQ(HandlerOf(GetParam()), BeforeBridge);
+}
+
+// Started under nohup (SIGHUP ignored) or as a background job (SIGINT ignored), the game
+// keeps that signal ignored; the others still end it.
+TEST_P(Bridge, ASignalIgnoredAtStartStaysIgnored) {
+    signal(GetParam(), SIG_IGN);
+    {
+        qtui::SignalBridge bridge;
+        bridge.SetEnding([this] { ++endings; });
+        EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
+        raise(GetParam());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(endings, 0);
+        for (const int other : kSignals) {
+            if (other != GetParam()) {
+                EXPECT_NE(HandlerOf(other), BeforeBridge);
+            }
+        }
+        raise(GetParam() == SIGTERM ? SIGINT : SIGTERM);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(endings, 1);
     }
     EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Bridge, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Signals, Bridge, ::testing::ValuesIn(kSignals), [](const auto& info) {
     return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
 });
 

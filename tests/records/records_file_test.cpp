@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "core/mdlFunctions.h"
 #include "tests/support/test_system.h"
@@ -28,6 +29,7 @@ struct RecordsCase {
     std::function<void(TestSystem&)> during;  // this run's wins, other copies' saves
     std::optional<Bytes> programFile;         // the files after SaveRecords; nullopt: no file
     std::optional<Bytes> userFile;
+    std::vector<std::string> problems = {};   // the lines on the error output, load and save
 };
 
 void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
@@ -53,6 +55,7 @@ TEST_P(RecordsFile, KeepsTheBestTimesAcrossRuns) {
     m::SaveRecords();
     EXPECT_EQ(sys.File(kProgramFile), t.programFile);
     EXPECT_EQ(sys.File(kUserFile), t.userFile);
+    EXPECT_EQ(sys.problems, t.problems);
 }
 
 const Bytes kSample{0x2A, 0x00, 0x64, 0x00, 0xE7, 0x03};
@@ -102,9 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                         s.SetFile(kProgramFile, kSample);
                         s.LockFile(kProgramFile);
                     },
-                    {0, 0, 0}, [](TestSystem&) { Win(2, 60); }, kSample, Le16({0, 60, 0})},
+                    {0, 0, 0}, [](TestSystem&) { Win(2, 60); }, kSample, Le16({0, 60, 0}),
+                    {"Вермо: не удалось прочитать лучшие времена из /opt/vermo/Program.dat"}},
         RecordsCase{"DirectoryOfThatName", [](TestSystem& s) { s.AddDirectory(kProgramFile); }, {0, 0, 0},
-                    [](TestSystem&) { Win(3, 200); }, std::nullopt, Le16({0, 0, 200})},
+                    [](TestSystem&) { Win(3, 200); }, std::nullopt, Le16({0, 0, 200}),
+                    {"Вермо: не удалось прочитать лучшие времена из /opt/vermo/Program.dat"}},
         RecordsCase{"WritesFail",
                     [](TestSystem& s) {
                         s.SetFile(kProgramFile, kSample);
@@ -117,7 +122,59 @@ INSTANTIATE_TEST_SUITE_P(
                         s.SetUnwritable("/opt/vermo");
                         s.SetUnwritable("/home/player");
                     },
-                    {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, std::nullopt},
+                    {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, std::nullopt,
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat, "
+                     "/home/player/.local/share/vermo/Program.dat"}},
+        RecordsCase{"NoHomeAndNowhereToWrite",
+                    [](TestSystem& s) {
+                        s.userDataPath.clear();
+                        s.SetFile(kProgramFile, kSample);
+                        s.FailWrites(kProgramFile);
+                    },
+                    {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, std::nullopt,
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat"}},
+        // Written, but the disk never confirmed it: the player's file keeps a copy that did.
+        RecordsCase{"FlushFails",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, kSample);
+                        s.FailFlushes(kProgramFile);
+                    },
+                    {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, Le16({41, 100, 999}), Le16({41, 100, 999})},
+        // Where the file system has no locks, the times are read and written all the same.
+        RecordsCase{"FileSystemWithoutLocks",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, kSample);
+                        s.FailLocks(kProgramFile);
+                    },
+                    {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, Le16({41, 100, 999}), std::nullopt},
+        // The player's file holds times from a run whose program's file was full; a later
+        // run with a working program's file still sees them.
+        RecordsCase{"BothFilesAreRead",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, Le16({42, 100, 0}));
+                        s.SetFile(kUserFile, Le16({50, 90, 300}));
+                    },
+                    {42, 90, 300}, [](TestSystem&) { Win(3, 250); }, Le16({42, 90, 250}), Le16({50, 90, 300})},
+        RecordsCase{"EmptyProgramsFileDoesNotHideThePlayers",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, {});
+                        s.SetFile(kUserFile, Le16({7, 0, 0}));
+                    },
+                    {7, 0, 0}, Nothing, Le16({7, 0, 0}), Le16({7, 0, 0})},
+        RecordsCase{"NoBestTimeInEitherKeepsTheProgramsFile",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, Le16({-1, 0, 0}));
+                        s.SetFile(kUserFile, Le16({0, -1, -5}));
+                    },
+                    {-1, 0, 0}, Nothing, Le16({-1, 0, 0}), Le16({0, -1, -5})},
+        RecordsCase{"UnreadablePlayersFileIsTold",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, kSample);
+                        s.SetFile(kUserFile, Le16({5, 6, 7}));
+                        s.LockFile(kUserFile);
+                    },
+                    {42, 100, 999}, Nothing, kSample, Le16({5, 6, 7}),
+                    {"Вермо: не удалось прочитать лучшие времена из /home/player/.local/share/vermo/Program.dat"}},
         // Another copy of the game saved while this one ran.
         RecordsCase{"OtherCopysBetterTimeIsKept", [](TestSystem& s) { s.SetFile(kProgramFile, kSample); }, {42, 100, 999},
                     [](TestSystem& s) {
@@ -138,13 +195,87 @@ INSTANTIATE_TEST_SUITE_P(
                         Win(1, 35);
                         Win(2, 80);
                     },
-                    Le16({35, 80, 0}), std::nullopt}),
+                    Le16({35, 80, 999}), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first open creates the file empty; it gets its six bytes only at exit.
 TEST_F(RecordsFile, StartCreatesAnEmptyFile) {
     m::LoadRecords();
     EXPECT_EQ(sys.File(kProgramFile), Bytes{});
+}
+
+// What the file holds at exit, against the times this run holds: no save makes a level's
+// best time worse, whatever happened to the file meanwhile.
+struct MergeCase {
+    const char* name;
+    Times held;
+    std::optional<Bytes> file;  // nullopt: deleted while the game ran
+    Bytes saved;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveMerge : public ::testing::TestWithParam<MergeCase> {
+protected:
+    SaveMerge() { m::ResetRecord(); }
+    ~SaveMerge() override { m::ResetRecord(); }
+    TestSystem sys;
+};
+
+TEST_P(SaveMerge, KeepsTheBetterTimeOfEachLevel) {
+    const MergeCase& t = GetParam();
+    if (t.file) sys.SetFile(kProgramFile, *t.file);
+    for (int level = 1; level <= 3; ++level) m::arrRecords(level) = t.held[static_cast<std::size_t>(level - 1)];
+    m::SaveRecords();
+    EXPECT_EQ(sys.File(kProgramFile), t.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SaveMerge,
+    ::testing::Values(MergeCase{"FileDeleted", {42, 100, 999}, std::nullopt, kSample},
+                      MergeCase{"FileEmptied", {42, 100, 999}, Bytes{}, kSample},
+                      MergeCase{"FileShortened", {42, 100, 999}, Le16({42}), kSample},
+                      MergeCase{"WorseTimesWrittenMeanwhile", {42, 100, 999}, Le16({43, 1000, 32767}), kSample},
+                      MergeCase{"BetterTimesWrittenMeanwhile", {42, 100, 999}, Le16({41, 100, 1}), Le16({41, 100, 1})},
+                      MergeCase{"AllOnesStay", {-1, -1, -1}, Bytes(6, 0xFF), Bytes(6, 0xFF)},
+                      MergeCase{"AllOnesComeBackToADeletedFile", {-1, 0, -32768}, std::nullopt, Le16({-1, 0, -32768})},
+                      MergeCase{"NeitherAboveZeroKeepsTheHeld", {0, -1, 0}, Le16({-1, 0, -7}), Le16({0, -1, 0})},
+                      MergeCase{"AboveZeroBeatsNone", {0, -1, -7}, Le16({5, 6, 32767}), Le16({5, 6, 32767})},
+                      MergeCase{"TailStays", {1, 2, 3}, Bytes({9, 0, 9, 0, 9, 0, 0xAA, 0xBB, 0xCC}),
+                                Bytes({1, 0, 2, 0, 3, 0, 0xAA, 0xBB, 0xCC})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save is one critical section: the file is locked before it is read, and the three
+// records go in one write that is flushed before the lock goes with the file.
+TEST_F(RecordsFile, SaveReadsAndWritesUnderOneExclusiveLock) {
+    sys.SetFile(kProgramFile, kSample);
+    Win(1, 35);
+    m::SaveRecords();
+    const std::vector<std::string> expected{kProgramFile + " lock exclusive", kProgramFile + " get 6",
+                                            kProgramFile + " put 6", kProgramFile + " flush", kProgramFile + " close"};
+    EXPECT_EQ(sys.FileLog(), expected);
+}
+
+TEST_F(RecordsFile, LoadReadsUnderASharedLock) {
+    sys.SetFile(kProgramFile, kSample);
+    sys.SetFile(kUserFile, Le16({5, 6, 7}));
+    m::LoadRecords();
+    const std::vector<std::string> expected{kProgramFile + " lock shared", kProgramFile + " get 6", kProgramFile + " close",
+                                            kUserFile + " lock shared", kUserFile + " get 6", kUserFile + " close"};
+    EXPECT_EQ(sys.FileLog(), expected);
+}
+
+// Another copy ends a moment earlier and holds the lock; its save lands while this one waits,
+// and this one's save must start from it.
+TEST_F(RecordsFile, SaveWaitingForTheLockSeesTheOtherCopysSave) {
+    sys.SetFile(kProgramFile, kSample);
+    m::LoadRecords();
+    sys.onLock = [this](const std::string& path, platform::LockKind kind) {
+        if (kind == platform::LockKind::Exclusive) sys.SetFile(path, Le16({42, 60, 999}));
+    };
+    Win(1, 35);
+    m::SaveRecords();
+    EXPECT_EQ(sys.File(kProgramFile), Le16({35, 60, 999}));
 }
 
 }  // namespace

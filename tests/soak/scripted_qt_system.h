@@ -38,6 +38,7 @@ public:
     bool MakeDirectories(const std::string& path) override { return real_.MakeDirectories(path); }
     std::string AppPath() override { return appPath_.empty() ? real_.AppPath() : appPath_; }
     std::string UserDataPath() override { return real_.UserDataPath(); }
+    void ReportProblem(const std::string& line) override { real_.ReportProblem(line); }
 
 private:
     qtui::QtSystem real_;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 #include "core/mdlFunctions.h"
 
@@ -70,8 +71,12 @@ class TestRecordFile final : public platform::RecordFile {
 public:
     TestRecordFile(TestSystem& system, std::string path, std::size_t length, bool writable)
         : system_(system), path_(std::move(path)), length_(length), writable_(writable) {}
+    ~TestRecordFile() override { system_.LogFile(path_, "close"); }
+    TestRecordFile(const TestRecordFile&) = delete;
+    TestRecordFile& operator=(const TestRecordFile&) = delete;
 
     std::size_t Get(int n, std::span<std::uint8_t> out) override {
+        system_.LogFile(path_, "get " + std::to_string(out.size()));
         std::fill(out.begin(), out.end(), std::uint8_t{0});
         const auto bytes = system_.File(path_);
         if (!bytes || n < 1) return 0;
@@ -83,8 +88,22 @@ public:
     }
 
     bool Put(int n, std::span<const std::uint8_t> in) override {
+        system_.LogFile(path_, "put " + std::to_string(in.size()));
         if (!writable_ || n < 1) return false;
         return system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in);
+    }
+
+    bool Lock(platform::LockKind kind) override {
+        const bool exclusive = kind == platform::LockKind::Exclusive;
+        system_.LogFile(path_, exclusive ? "lock exclusive" : "lock shared");
+        if (!system_.LockAllowed(path_)) return false;
+        if (system_.onLock) system_.onLock(path_, kind);
+        return true;
+    }
+
+    bool Flush() override {
+        system_.LogFile(path_, "flush");
+        return system_.FlushAllowed(path_);
     }
 
 private:

@@ -405,6 +405,7 @@ public:
     bool MakeDirectories(const std::string& path) override;
     std::string AppPath() override { return appPath; }
     std::string UserDataPath() override { return userDataPath; }
+    void ReportProblem(const std::string& line) override { problems.push_back(line); }
 
     // --- forms ---
     // Every form made so far, in order (a form's entry goes away with it).
@@ -415,6 +416,8 @@ public:
 
     // --- messages and the end ---
     std::vector<Message> messages;
+    // The lines the game reported on its error output, in order.
+    std::vector<std::string> problems;
     // Runs while a message box is open (after it has been recorded).
     std::function<void(const Message&)> onMsgBox;
     int endCalls = 0;
@@ -457,6 +460,10 @@ public:
     //   SetUnwritable      - a directory in which nothing can be created or opened for writing
     //   AddDirectory       - a directory where a file is expected
     //   FailWrites         - opens, but every Put after the first `okPuts` fails
+    //   FailLocks          - opens, but cannot be locked
+    //   FailFlushes        - opens and takes writes, but they never reach the disk
+    // FileLog() tells, per record file, what was done to it: "lock shared", "lock exclusive",
+    // "get <bytes>", "put <bytes>", "flush", "close", each after the file's path and a space.
     std::string appPath = "/opt/vermo";
     std::string userDataPath = "/home/player/.local/share/vermo";
     void SetFile(const std::string& path, std::vector<std::uint8_t> bytes);
@@ -468,6 +475,11 @@ public:
     void SetUnwritable(const std::string& directory) { unwritable_.insert(directory); }
     void AddDirectory(const std::string& path);
     void FailWrites(const std::string& path, int okPuts = 0) { failWrites_[path] = okPuts; }
+    void FailLocks(const std::string& path) { failLocks_.insert(path); }
+    void FailFlushes(const std::string& path) { failFlushes_.insert(path); }
+    const std::vector<std::string>& FileLog() const { return fileLog_; }
+    // Runs when a record file takes the lock: a second copy of the program can act there.
+    std::function<void(const std::string& path, platform::LockKind)> onLock;
     bool DirectoryExists(const std::string& path) const;
     const std::vector<FileOpen>& Opens() const { return opens_; }
 
@@ -476,6 +488,9 @@ public:
     void RunModal(TestForm& form);
     // A record file's Put; false when writes fail for that path.
     bool WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);
+    bool LockAllowed(const std::string& path) const { return !failLocks_.contains(path); }
+    bool FlushAllowed(const std::string& path) const { return !failFlushes_.contains(path); }
+    void LogFile(const std::string& path, const std::string& what) { fileLog_.push_back(path + " " + what); }
 
 private:
     bool Writable(const std::string& directory) const;
@@ -490,6 +505,9 @@ private:
     std::set<std::string> locked_;
     std::set<std::string> unwritable_;
     std::map<std::string, int> failWrites_;
+    std::set<std::string> failLocks_;
+    std::set<std::string> failFlushes_;
+    std::vector<std::string> fileLog_;
     std::vector<FileOpen> opens_;
 };
 

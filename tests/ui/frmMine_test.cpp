@@ -456,9 +456,22 @@ TEST_P(Exits, WriteTheBestTimesOnceAndEndTheProgram) {
     m::arrRecords(1) = 20;
     Form().CloseBox();
     Form().PressKey(Shortcut::F12);
+    window->SaveRecordsOnce();
     EXPECT_EQ(sys.endCalls, 1);
     EXPECT_EQ(sys.Opens().size(), opens);
     EXPECT_EQ(sys.File(sys.appPath + "/Program.dat"), testsupport::Le16({35, 0, 0}));
+}
+
+// The process ending under the window (its display gone) still writes the run's times, once.
+TEST_F(MainWindowTest, SavingOnceWithoutAnEndingWritesTheTimesOnce) {
+    m::arrRecords(2) = 60;
+    window->SaveRecordsOnce();
+    EXPECT_EQ(sys.File(sys.appPath + "/Program.dat"), testsupport::Le16({0, 60, 0}));
+    m::arrRecords(2) = 50;
+    window->SaveRecordsOnce();
+    Form().CloseBox();
+    EXPECT_EQ(sys.endCalls, 1);
+    EXPECT_EQ(sys.File(sys.appPath + "/Program.dat"), testsupport::Le16({0, 60, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Exits,
