@@ -105,5 +105,17 @@ windows-configure: deps-windows
 windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-windows-test: windows
+windows-test: windows windows-package-test
 	@scripts/wine-test $(WINDOWS_BUILD) $(JOBS)
+
+# The Windows zip and per-user setup, built from the cross-built game.
+.PHONY: windows-package windows-package-test
+WINDOWS_VERSION ?= 1.0
+# Set empty to package a vermo.exe already in $(WINDOWS_BUILD) without rebuilding it.
+WINDOWS_EXE_TARGET ?= windows
+windows-package: $(WINDOWS_EXE_TARGET) deps-windows-package
+	@packaging/windows/make-packages.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
+
+# Installs, plays and removes both under Wine, in a prefix of their own.
+windows-package-test: windows-package deps-windows-package-test
+	@tests/packaging/windows_package_test.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
