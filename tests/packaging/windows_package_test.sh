@@ -148,9 +148,10 @@ probe end "$zip_win\\vermo.exe" close || fail "the zip's game did not close"
 settle
 
 # A silent uninstall, with the game open, closes it and takes everything but the player's best
-# times, wherever they are.
+# times, wherever they are. The player's own file holds worse times, so the game, which reads
+# both files, has no better time to write into the install folder.
 mkdir -p "$local_dir/vermo"
-records "$local_dir/vermo/Program.dat" 0a0014001e00
+records "$local_dir/vermo/Program.dat" 2b006500e803
 probe start "$target" || fail "the installed game did not start"
 run "$inst/uninstall.exe" /S || fail "the silent uninstall failed"
 settle
@@ -159,7 +160,7 @@ gone "$lnk"
 probe uninstall-entry Vermo >/dev/null 2>&1 && fail "the uninstall entry is still there"
 [ "$(ls -A "$inst")" = "Program.dat" ] || fail "the install folder holds $(ls -A "$inst" | tr '\n' ' ')"
 holds "$inst/Program.dat" 2a006400e703
-holds "$local_dir/vermo/Program.dat" 0a0014001e00
+holds "$local_dir/vermo/Program.dat" 2b006500e803
 settle
 
 # Installed again, the game finds the best times it left.
