@@ -58,12 +58,13 @@ public:
         return true;
     }
 
-    // Whole-file locks of this handle: the handle itself still reads and writes under them,
-    // and closing it lets them go.
+    // Windows' byte-range locks are mandatory: every copy of the game locks one byte far past
+    // the records instead, so the copies still wait for each other while any other program
+    // can read the file during a save. Closing the handle lets the lock go.
     bool Lock(LockKind kind) override {
-        OVERLAPPED from = At(0);
+        OVERLAPPED from = At(std::uint64_t{0x7FFFFFFF} << 32);
         const DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-        return LockFileEx(file_.get(), flags, 0, MAXDWORD, MAXDWORD, &from) != FALSE;
+        return LockFileEx(file_.get(), flags, 0, 1, 0, &from) != FALSE;
     }
 
     bool Flush() override { return FlushFileBuffers(file_.get()) != FALSE; }

@@ -134,6 +134,16 @@ bool Free(const fs::path& file) {
     return got;  // closing the handle lets the lock go again
 }
 
+// How many bytes another program reads from the file's start right now.
+DWORD ReadByOther(const fs::path& file) {
+    win32ui::UniqueHandle other(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+    std::array<std::uint8_t, 6> bytes{};
+    DWORD read = 0;
+    if (!ReadFile(other.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) return 0;
+    return read;
+}
+
 TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlushes) {
     const std::string path = Path(L"Program.dat");
     for (const auto kind : {platform::LockKind::Shared, platform::LockKind::Exclusive}) {
@@ -145,6 +155,8 @@ TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlus
         const std::array<std::uint8_t, 6> times{1, 0, 2, 0, 3, 0};
         EXPECT_TRUE(file->Put(1, times));
         EXPECT_TRUE(file->Flush());
+        // Windows' locks bar reading what they cover: another program must still read the times.
+        EXPECT_EQ(ReadByOther(root_ / L"Program.dat"), 6u);
         std::array<std::uint8_t, 6> back{};
         EXPECT_EQ(file->Get(1, back), 6u);
         EXPECT_EQ(back, times);
