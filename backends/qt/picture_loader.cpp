@@ -2,20 +2,12 @@
 
 #include <QString>
 
-#include <algorithm>
-#include <array>
+#include "platform/picture.h"
 
 // Resources of a static library are registered by hand, once, before the first look-up.
 static void RegisterPictures() { Q_INIT_RESOURCE(assets); }
 
 namespace {
-
-constexpr std::array<std::string_view, 27> kHolders = {
-    "picNull",    "imgPressed", "imgFlag",    "picNumber0",  "picNumber1", "picNumber2", "picNumber3",
-    "picNumber4", "picNumber5", "picNumber6", "picNumber7",  "imgNullMine", "imgMine",   "imgBlown",
-    "imgWrongMine", "imgText0", "imgText1",   "imgText2",    "imgText3",   "imgText4",   "imgText5",
-    "imgText6",   "imgText7",   "imgText8",   "imgText9",    "imgSmile",   "imgNotSmile",
-};
 
 QString ResourcePath(std::string_view fileName) {
     static const bool registered = (RegisterPictures(), true);
@@ -32,12 +24,10 @@ QImage LoadBitmap(std::string_view baseName) {
 
 QImage LoadHolderPicture(std::string_view holderName) {
     // Only known names reach the resource system, so no name can point at another file.
-    if (std::find(kHolders.begin(), kHolders.end(), holderName) == kHolders.end()) {
-        return QImage();
-    }
+    if (!platform::IsHolderPicture(holderName)) return QImage();
     return LoadBitmap(holderName);
 }
 
-QImage LoadDialogBackground() { return LoadBitmap("frmNewLevel"); }
+QImage LoadDialogBackground() { return LoadBitmap(platform::DialogBackground); }
 
 QIcon LoadWindowIcon() { return QIcon(ResourcePath("vermo.ico")); }

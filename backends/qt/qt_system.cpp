@@ -52,7 +52,7 @@ std::unique_ptr<platform::Form> QtSystem::NewForm(platform::Form* owner) {
 
 platform::Picture QtSystem::LoadPicture(std::string_view holder) {
     if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
-    const QImage image = holder == "frmNewLevel" ? LoadDialogBackground() : LoadHolderPicture(holder);
+    const QImage image = holder == platform::DialogBackground ? LoadDialogBackground() : LoadHolderPicture(holder);
     platform::Picture picture = image.isNull() ? platform::Picture() : MakePicture(std::string(holder), image);
     pictures_.emplace(std::string(holder), picture);
     return picture;

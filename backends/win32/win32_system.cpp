@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
-#include <array>
 
 #include "backends/win32/win32_form.h"
 #include "backends/win32/win32_picture.h"
@@ -14,14 +12,6 @@
 namespace win32ui {
 
 namespace {
-
-// The pictures the executable carries, by the holder's name; only these reach the resources.
-constexpr std::array<std::string_view, 28> kPictures = {
-    "picNull",    "imgPressed", "imgFlag",    "picNumber0",  "picNumber1", "picNumber2", "picNumber3",
-    "picNumber4", "picNumber5", "picNumber6", "picNumber7",  "imgNullMine", "imgMine",   "imgBlown",
-    "imgWrongMine", "imgText0", "imgText1",   "imgText2",    "imgText3",   "imgText4",   "imgText5",
-    "imgText6",   "imgText7",   "imgText8",   "imgText9",    "imgSmile",   "imgNotSmile", "frmNewLevel",
-};
 
 // The first icon of the executable: the game's icon.
 constexpr int kIconId = 1;
@@ -63,7 +53,8 @@ std::unique_ptr<platform::Form> Win32System::NewForm(platform::Form* owner) {
 platform::Picture Win32System::LoadPicture(std::string_view holder) {
     if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
     platform::Picture picture;
-    if (std::find(kPictures.begin(), kPictures.end(), holder) != kPictures.end())
+    // Only the game's own pictures reach the resources.
+    if (platform::IsHolderPicture(holder) || holder == platform::DialogBackground)
         picture = LoadBitmapResource(Instance(), std::string(holder));
     pictures_.emplace(std::string(holder), picture);
     return picture;
