@@ -21,21 +21,16 @@ export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 # No desktop entries in the real home, and no offers to download Mono or Gecko.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 
-xvfb=""
+XVFB_PID=""
 cleanup() {
     wineserver -k 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
 trap "exit 130" INT TERM
 
-mkfifo "$work/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-# Xvfb names the display it took once it is ready; if it fails, the pipe just ends.
-display=$(timeout 30 head -n 1 "$work/display") || display=""
-[ -n "$display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$display"
+. "$here/../../scripts/own-display.sh"
+start_own_display "$work" 1024x768x24
 
 x86_64-w64-mingw32-g++-posix -municode -O2 -static -o "$work/windows_probe.exe" \
     "$here/windows_probe.cpp" -lole32 -luuid -lshell32

@@ -1,0 +1,12 @@
+# Sourced by the scripts that run programs under Wine: a virtual display of their own.
+# start_own_display WORK_DIR SCREEN starts Xvfb on a free display number, exports DISPLAY and
+# leaves the server's process in XVFB_PID for the caller's cleanup to end.
+start_own_display() {
+    mkfifo "$1/display"
+    Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp 9>"$1/display" 2>"$1/xvfb.log" &
+    XVFB_PID=$!
+    # Xvfb names the display it took once it is ready; if it fails, the pipe just ends.
+    own_display=$(timeout 30 head -n 1 "$1/display") || own_display=""
+    [ -n "$own_display" ] || { echo "Xvfb did not start: $(cat "$1/xvfb.log")" >&2; return 1; }
+    export DISPLAY=":$own_display"
+}
