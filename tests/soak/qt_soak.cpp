@@ -4,8 +4,6 @@
 //
 // Usage: vermo_qt_soak [games=N] [seed=S] [memory=unchecked]
 
-#include <stdlib.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -13,12 +11,12 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <cstring>
-#include <filesystem>
 #include <random>
 
 #include "core/mdlFunctions.h"
 #include "tests/soak/scripted_qt_system.h"
 #include "tests/soak/soak.h"
+#include "tests/support/temp_dir.h"
 #include "ui/frmMine.h"
 #include "backends/qt/qt_menu_item.h"
 #include "backends/qt/qt_picture.h"
@@ -141,10 +139,10 @@ int main(int argc, char* argv[]) {
     defaults.everyEventShown = false;
     const soak::Options options = soak::ParseArguments(defaults, argc, argv);
 
-    std::string dir = (std::filesystem::temp_directory_path() / "vermo-qt-soak-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) return 2;
+    const testsupport::TempDir dir("vermo-qt-soak");
     std::mt19937 random(options.seed);
-    soak::ScriptedQtSystem system([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); }, dir);
+    soak::ScriptedQtSystem system([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); },
+                                  dir.Path().string());
     platform::SetSystem(&system);
     int status = 0;
     {
@@ -155,6 +153,5 @@ int main(int argc, char* argv[]) {
         status = soak::RunAndReport(driver, options);
     }
     platform::SetSystem(nullptr);
-    std::filesystem::remove_all(dir);
     return status;
 }
