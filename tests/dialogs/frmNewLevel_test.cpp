@@ -7,7 +7,7 @@
 
 #include "core/mdlFunctions.h"
 #include "dialogs/custom_field.h"
-#include "tests/dialogs/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
