@@ -120,14 +120,22 @@ windows-package: $(WINDOWS_EXE_TARGET) deps-windows-package
 windows-package-test: windows-package deps-windows-package-test
 	@tests/packaging/windows_package_test.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
 
-# The game in a browser: make web-test builds the game's platform-free suites with em++ and runs
-# them under node.
-.PHONY: web-test
+# The game in a browser. make web writes build-web/, a folder of static files; make web-test
+# builds a test build beside it (build-web-test/, with the hooks its browser tests drive), runs
+# the game's platform-free suites under node, then the page in Chromium and Firefox ESR.
+.PHONY: web web-run web-test web-bench
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 WEB_CONFIGURE = $(WEB_ENV) cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/emscripten.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DVERMO_BENCHMARKS=OFF
 
+web: deps-web
+	@$(WEB_CONFIGURE) -B build-emscripten -DVERMO_WEB_SITE=$(CURDIR)/build-web >/dev/null
+	@$(WEB_ENV) cmake --build build-emscripten -j $(JOBS) --target vermo_site
+
+web-run: web
+	@node scripts/web/serve.mjs build-web 8000
+
 web-test: deps-web
-	@$(WEB_CONFIGURE) -B build-emscripten-test -DVERMO_WEB_TEST=ON >/dev/null
+	@$(WEB_CONFIGURE) -B build-emscripten-test -DVERMO_WEB_TEST=ON -DVERMO_WEB_SITE=$(CURDIR)/build-web-test >/dev/null
 	@$(WEB_ENV) cmake --build build-emscripten-test -j $(JOBS)
 	@cd build-emscripten-test && ctest --output-on-failure --no-tests=error -j $(JOBS)

@@ -33,9 +33,8 @@ void vermo_form_center(int form, int centre_over_owner);
 void vermo_form_back(int form, unsigned rgb);
 // Shows the form (and for a modal one, the backdrop that keeps input from the forms under it).
 void vermo_form_show(int form, int modal);
-// The client area's own pixels behind its controls (back colour and background picture),
-// drawn by the C++ side like any canvas; the canvas is the form's first child.
-// (Uses vermo_canvas_present with the form's id.)
+// The client area's own pixels behind its controls (back colour and background picture) are
+// a canvas too: vermo_canvas_present with the form's id.
 
 // Copies the rectangle (x, y, w, h) of an RGBA buffer of bw x bh pixels into the element's
 // canvas, which takes the buffer's size first if it differs.
@@ -61,8 +60,9 @@ void vermo_menu_checked(int id, int checked);
 // A message box: information icon, caption, text (lines parted by "\r\n"), one OK button.
 // Returns once it is closed (Asyncify: the calling handler waits).
 void vermo_msgbox(const char* text, const char* title);
-// Waits until the modal form is closed, by its close box (vermo_on_close runs first) or by
-// vermo_element_remove (Asyncify).
+// Hides the form (and its backdrop); a vermo_form_wait on it returns.
+void vermo_form_hide(int form);
+// Waits until the modal form is hidden (Asyncify: the calling handler waits).
 void vermo_form_wait(int form);
 
 // Page timers: vermo_on_tick(id) every ms milliseconds until stopped.
@@ -73,11 +73,10 @@ void vermo_timer_stop(int id);
 void vermo_work_area(int* w, int* h);
 
 // localStorage: the bytes under key (malloc'd, length in *length; nullptr when there is none
-// or storage is blocked); stores them, 1 when stored. vermo_storage_usable is 0 when the page
-// cannot keep anything (the page then says so once, under the game).
+// or storage is blocked); stores them, 1 when stored. Where storage is blocked or full the page
+// says once, under the game, that best times cannot be kept.
 std::uint8_t* vermo_storage_get(const char* key, int* length);
 int vermo_storage_set(const char* key, const std::uint8_t* bytes, int length);
-int vermo_storage_usable();
 // A Web Lock (navigator.locks) of the page's origin, exclusive or shared, held until released;
 // returns at once, unlocked, where the browser has none or the caller cannot wait (Asyncify).
 void vermo_lock_acquire(const char* name, int exclusive);
@@ -93,8 +92,11 @@ int vermo_test_rnd(double* out, int capacity);
 
 // ---- exported by the wasm, called by the page ----
 
+// Starts the game, once the page's script is ready.
+void vermo_start();
+
 // A mouse button went down or up over a canvas or a label: button 1 left, 2 right, 4 middle;
-// shift 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels from the canvas's inside corner. The release goes
+// shift 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels from the element's top-left corner. The release goes
 // to the element that had the press, wherever the pointer is.
 void vermo_on_mouse(int id, int down, int button, int shift, double x, double y);
 void vermo_on_menu(int id);

@@ -1,0 +1,156 @@
+#include "backends/web/web_system.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "backends/web/web_form.h"
+#include "backends/web/web_page.h"
+#include "backends/web/web_picture.h"
+#include "backends/web/web_units.h"
+
+namespace webui {
+
+namespace {
+
+// The bytes of a record file live under the file's path; each save locks the key, reads what
+// another tab may have written meanwhile, and writes all the bytes back at once.
+class StorageRecordFile final : public platform::RecordFile {
+public:
+    StorageRecordFile(std::string key, std::size_t recordLength)
+        : key_(std::move(key)), length_(recordLength) {
+        Read();
+    }
+    ~StorageRecordFile() override {
+        if (locked_) vermo_lock_release(key_.c_str());
+    }
+
+    bool Exists() const { return exists_; }
+
+    std::size_t Get(int n, std::span<std::uint8_t> out) override {
+        for (auto& b : out) b = 0;
+        if (n < 1) return 0;
+        const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
+        std::size_t got = 0;
+        for (; got < out.size() && at + got < bytes_.size(); ++got) out[got] = bytes_[at + got];
+        return got;
+    }
+
+    bool Put(int n, std::span<const std::uint8_t> in) override {
+        if (n < 1) return false;
+        const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
+        if (bytes_.size() < at + in.size()) bytes_.resize(at + in.size(), 0);
+        std::copy(in.begin(), in.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
+        return Write();
+    }
+
+    bool Lock(platform::LockKind kind) override {
+        vermo_lock_acquire(key_.c_str(), kind == platform::LockKind::Exclusive ? 1 : 0);
+        locked_ = true;
+        // What another tab wrote before the lock was ours.
+        Read();
+        return true;
+    }
+
+    // localStorage has no later moment: each write is as stored as it will be.
+    bool Flush() override { return true; }
+
+    bool Create() { return exists_ || Write(); }
+
+private:
+    void Read() {
+        int length = 0;
+        std::uint8_t* bytes = vermo_storage_get(key_.c_str(), &length);
+        exists_ = bytes != nullptr;
+        bytes_.assign(bytes, bytes + (bytes ? length : 0));
+        std::free(bytes);
+    }
+    bool Write() {
+        exists_ = vermo_storage_set(key_.c_str(), bytes_.data(), static_cast<int>(bytes_.size())) != 0;
+        return exists_;
+    }
+
+    std::string key_;
+    std::size_t length_;
+    std::vector<std::uint8_t> bytes_;
+    bool exists_ = false;
+    bool locked_ = false;
+};
+
+}  // namespace
+
+WebSystem::WebSystem() {
+    double values[64];
+    const int count = vermo_test_rnd(values, 64);
+    scripted_.assign(values, values + count);
+}
+
+std::unique_ptr<platform::Form> WebSystem::NewForm(platform::Form* owner) {
+    return std::make_unique<WebForm>(static_cast<WebForm*>(owner));
+}
+
+platform::Picture WebSystem::LoadPicture(std::string_view holder) {
+    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
+    Pixels pixels = DecodeBitmap(BuiltInBitmap(holder));
+    platform::Picture picture;
+    if (pixels.width > 0)
+        picture = platform::Picture(std::make_shared<WebPicture>(std::string(holder), std::move(pixels)));
+    pictures_.emplace(std::string(holder), picture);
+    return picture;
+}
+
+void WebSystem::MsgBox(const std::string& text, const std::string& title) {
+    if (Settled && !ProgramEnded()) Settled();
+    PresentAll();
+    vermo_msgbox(text.c_str(), title.c_str());
+}
+
+void WebSystem::End() {
+    SetProgramEnded();
+    PresentAll();
+    vermo_end();
+}
+
+platform::Area WebSystem::WorkArea(const platform::Form&) {
+    int w = 0, h = 0;
+    vermo_work_area(&w, &h);
+    return {0, 0, platform::PixelsToTwips(w), platform::PixelsToTwips(h)};
+}
+
+double WebSystem::TimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           std::chrono::duration<double>(sinceSecond).count();
+}
+
+void WebSystem::Randomize() { random_.Mix(TimeOfDay()); }
+
+double WebSystem::Rnd() {
+    if (scripted_.empty()) return random_.Next();
+    const double value = scripted_[std::min(next_, scripted_.size() - 1)];
+    ++next_;
+    return value;
+}
+
+std::unique_ptr<platform::RecordFile> WebSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                                platform::OpenMode mode) {
+    auto file = std::make_unique<StorageRecordFile>(path, recordLength);
+    const bool there = mode == platform::OpenMode::ReadOnly ? file->Exists() : file->Create();
+    if (!there) return nullptr;
+    return file;
+}
+
+bool WebSystem::FileExists(const std::string& path) {
+    int length = 0;
+    std::uint8_t* bytes = vermo_storage_get(path.c_str(), &length);
+    std::free(bytes);
+    return bytes != nullptr;
+}
+
+void WebSystem::ReportProblem(const std::string& line) { vermo_report(line.c_str()); }
+
+}  // namespace webui
