@@ -80,9 +80,9 @@ private:
 }  // namespace
 
 WebSystem::WebSystem() {
-    double values[64];
-    const int count = vermo_test_rnd(values, 64);
-    scripted_.assign(values, values + count);
+    std::vector<double> values(1024);
+    values.resize(static_cast<std::size_t>(vermo_test_rnd(values.data(), static_cast<int>(values.size()))));
+    scripted_ = std::move(values);
 }
 
 std::unique_ptr<platform::Form> WebSystem::NewForm(platform::Form* owner) {
@@ -127,11 +127,16 @@ double WebSystem::TimeOfDay() {
            std::chrono::duration<double>(sinceSecond).count();
 }
 
-void WebSystem::Randomize() { random_.Mix(TimeOfDay()); }
+// A test's script of values starts again with every game.
+void WebSystem::Randomize() {
+    random_.Mix(TimeOfDay());
+    next_ = 0;
+}
 
 double WebSystem::Rnd() {
     if (scripted_.empty()) return random_.Next();
-    const double value = scripted_[std::min(next_, scripted_.size() - 1)];
+    // Round and round, for a game that draws more than the script holds.
+    const double value = scripted_[next_ % scripted_.size()];
     ++next_;
     return value;
 }

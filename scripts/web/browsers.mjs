@@ -33,7 +33,7 @@ export async function openPage(browser, {width = 800, height = 600, ratio = 1} =
 // Loads the page and waits for the game's first frame.
 export async function loadGame(page, url) {
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => window.vermoReady && performance.getEntriesByName('vermo-first-frame').length > 0);
+  await page.waitForFunction(() => window.vermoReady && performance.getEntriesByName('vermo-first-frame').length > 0, {polling: 50});
 }
 
 // The pixels of a PNG as RGBA rows: {width, height, data}. Enough of PNG for screenshots:

@@ -683,7 +683,9 @@ mergeInto(LibraryManager.library, {
   // lock comes), not while another handler already waits, not for a mere reader.
   vermo_lock_acquire: function(name, exclusive) {
     var key = UTF8ToString(name);
-    if (!exclusive || !navigator.locks || VermoPage.hiding || Asyncify.currData || VermoPage.locks[key]) return;
+    // Called again as the waiting handler resumes: the wait is over.
+    var resuming = Asyncify.state === Asyncify.State.Rewinding;
+    if (!resuming && (!exclusive || !navigator.locks || VermoPage.hiding || Asyncify.currData || VermoPage.locks[key])) return;
     Asyncify.handleSleep(function(wakeUp) {
       navigator.locks.request(key, {mode: 'exclusive'}, function() {
         return new Promise(function(release) {
