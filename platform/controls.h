@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/accessibility.h"
 #include "platform/geometry.h"
 #include "platform/picture.h"
 
@@ -19,7 +20,8 @@ inline constexpr std::int16_t vbMiddleButton = 4;
 
 // Position and outer size in twips, in the container's client area. Setting a value and
 // reading it back gives the value set; the Qt backend places the control on whole pixels.
-class Control {
+// What an assistive tool reads of it is its Accessible part.
+class Control : public Accessible {
 public:
     virtual ~Control() = default;
 
@@ -93,6 +95,9 @@ public:
 
     std::function<void()> Click;
 };
+
+// The caption names `control` for assistive tools, as the caption beside a box names it.
+void NameBy(Control& control, Label& caption);
 
 // A single-line text box; Tab moves between text boxes in the order they were created.
 class TextBox : public Control {
