@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_units.h"
 
 namespace qtui {
@@ -40,6 +41,8 @@ public:
 
 protected:
     virtual QWidget& widget() = 0;
+
+    void AccessibleChanged(platform::AccessibleProperty what) override { Announce(widget(), *this, what); }
 
     // Each edge is rounded on its own, as the classic platform placed controls.
     void Place() {

@@ -79,6 +79,9 @@ public:
     QWidget* Client() { return client_; }
     QMenuBar* MenuBar() { return menuBar_; }
 
+protected:
+    void AccessibleChanged(platform::AccessibleProperty what) override;
+
 private:
     QWidget* ContainerOf(platform::PictureBox* container);
     void Relayout();

@@ -128,6 +128,8 @@ void SurfaceFrame::paintEvent(QPaintEvent*) {
 
 QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(container)) {
     frame_->Client().Mouse = [this](QMouseEvent* event, bool pressed) { OnMouse(event, pressed); };
+    Expose(*frame_, *this);
+    LookThrough(frame_->Client());
     SetVisible(true);
 }
 
