@@ -105,7 +105,9 @@ TEST_F(QtAccessibility, MainWindowIsAFrameOfNamedControlsWithoutThePictureHolder
         EXPECT_FALSE(i->state().invisible) << c.name;
         QAccessibleValueInterface* value = i->valueInterface();
         EXPECT_EQ(value != nullptr, c.value != nullptr) << c.name;
-        if (value != nullptr) EXPECT_EQ(value->currentValue().toString(), Q(c.value)) << c.name;
+        if (value != nullptr) {
+            EXPECT_EQ(value->currentValue().toString(), Q(c.value)) << c.name;
+        }
     }
     // The menu bar, the client area, the top panel and the four above; no holder of pictures.
     const std::vector<QAccessibleInterface*> tree = Tree(root);
