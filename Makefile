@@ -80,9 +80,9 @@ SOAK_GAMES    ?= 10000
 SOAK_QT_GAMES ?= 1000
 soak: build sanitize-build
 	$(BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES)
-	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES)
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/backends/qt/vermo_qt_soak games=$(SOAK_QT_GAMES)
 	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES) memory=unchecked
-	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
+	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/backends/qt/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
 
 # A Debian package of the game, from the build directory.
 package: deps-package
