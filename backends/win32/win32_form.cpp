@@ -289,6 +289,8 @@ void Win32Form::ShowModal() {
     }
 }
 
+void Win32Form::AccessibleChanged(platform::AccessibleProperty what) { accessible_.Changed(hwnd_.get(), what, false); }
+
 void Win32Form::Unload() { OnClosing(); }
 
 void Win32Form::OnClosing() {
@@ -401,6 +403,9 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (pressed != nullptr && pressed == LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) Fire(pressed->Click);
             return 0;
         }
+        case WM_GETOBJECT:
+            if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }

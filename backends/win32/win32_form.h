@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_picture.h"
 #include "platform/controls.h"
@@ -77,6 +78,9 @@ public:
     static const wchar_t* ClassName() { return L"VermoForm"; }
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
+protected:
+    void AccessibleChanged(platform::AccessibleProperty what) override;
+
 private:
     DWORD Style() const;
     DWORD ExStyle() const;
@@ -116,6 +120,7 @@ private:
     bool modal_ = false;
     bool closed_ = false;       // unloaded since last shown
     Win32Label* pressed_ = nullptr;
+    AccessibleWindow accessible_{*this};
     UniqueWindow hwnd_;  // last: its messages may read everything above
 };
 

@@ -38,6 +38,7 @@ public:
 protected:
     void Place() override;
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    HWND AccessibleHwnd() const override { return hwnd_.get(); }
 
 private:
     void Paint(const platform::Picture& picture, int x, int y);

@@ -29,6 +29,7 @@ public:
 
 private:
     std::function<void()> end_;
+    bool com_;
     std::map<std::string, platform::Picture, std::less<>> pictures_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_units.h"
 
@@ -75,6 +76,10 @@ protected:
     virtual void Place() = 0;
     virtual void Shown(bool visible) = 0;
 
+    // The window tools ask about the control; nullptr for one its form draws.
+    virtual HWND AccessibleHwnd() const { return nullptr; }
+    void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(AccessibleHwnd(), what, true); }
+
     // A size the control takes from its content, in logical pixels.
     void SizeTo(int widthPx, int heightPx) {
         width_ = platform::PixelsToTwips(widthPx);
@@ -88,6 +93,9 @@ protected:
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+
+    // Outlives the derived control's window: the window's last messages may still ask.
+    AccessibleWindow accessible_{*this};
 
 private:
     double left_ = 0;
