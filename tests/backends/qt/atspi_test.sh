@@ -13,6 +13,9 @@ start_own_display "$work" 1600x1000x24
 cp "$1" "$work/vermo"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" HOME="$work"
+# Under the sanitizers: the X keyboard library hands strndup a buffer without its terminator,
+# which the strict string checks take for an overflow of the library's own.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 # The accessibility bus starts on the first request; the game looks for it as it starts.
 dbus-run-session -- sh -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&

@@ -212,6 +212,8 @@ def main(program, scale):
     finally:
         player.terminate()
         player.wait(timeout=DEADLINE)
+    # The game ends on SIGTERM as on its close box; anything else (a sanitizer's report) fails.
+    check(player.returncode == 0, f"the game ended with {player.returncode}")
     if failures:
         sys.exit(f"FAILED: {failures}")
     print("the game reads whole on AT-SPI at scale", scale)
