@@ -10,6 +10,7 @@ namespace platform {
 class PosixSystem : public System {
 public:
     double TimeOfDay() override;
+    void Pause(int milliseconds) override;
     void Randomize() override;
     double Rnd() override;
 

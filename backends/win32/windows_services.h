@@ -11,6 +11,7 @@ namespace platform {
 class WindowsServices : public System {
 public:
     double TimeOfDay() override;
+    void Pause(int milliseconds) override;
     void Randomize() override;
     double Rnd() override;
 

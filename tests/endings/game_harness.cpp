@@ -2,15 +2,17 @@
 // scripted field and a scripted win, so that a test can stop it by a signal right after a new
 // best time and read what reached the records file.
 //
-// Usage: vermo_ending_harness DIR [LEVEL SECONDS]
+// Usage: vermo_ending_harness [--instant-pauses] DIR [LEVEL SECONDS]
 // DIR stands in for the program's directory. The game is won on LEVEL (1 to 3, by default 1)
 // after SECONDS ticks of its timer (by default 7). Prints "won" on a line as the win message
-// opens, which it does only for a new best time.
+// opens, which it does only for a new best time. --instant-pauses: the game's pauses (its
+// wait for a lock held by someone else) take no time.
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/levels.h"
@@ -55,10 +57,13 @@ void Click(platform::PictureBox& field, std::int16_t button, Cell cell) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const int level = argc == 4 ? std::atoi(argv[2]) : 1;
-    const int seconds = argc == 4 ? std::atoi(argv[3]) : 7;
-    if ((argc != 2 && argc != 4) || level < 1 || level > 3 || seconds < 1) {
-        std::fprintf(stderr, "usage: vermo_ending_harness DIR [LEVEL SECONDS]\n");
+    const bool instantPauses = argc > 1 && std::strcmp(argv[1], "--instant-pauses") == 0;
+    char** args = argv + (instantPauses ? 1 : 0);
+    const int count = argc - (instantPauses ? 1 : 0);
+    const int level = count == 4 ? std::atoi(args[2]) : 1;
+    const int seconds = count == 4 ? std::atoi(args[3]) : 7;
+    if ((count != 2 && count != 4) || level < 1 || level > 3 || seconds < 1) {
+        std::fprintf(stderr, "usage: vermo_ending_harness [--instant-pauses] DIR [LEVEL SECONDS]\n");
         return 2;
     }
     qtui::PrepareApplication();
@@ -79,7 +84,8 @@ int main(int argc, char* argv[]) {
             }
             return script[next++];
         },
-        argv[1]);
+        args[1]);
+    system.instantPauses = instantPauses;
     system.BeforeMessage = [](const std::string&) {
         std::printf("won\n");
         std::fflush(stdout);
