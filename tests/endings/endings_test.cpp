@@ -267,6 +267,17 @@ std::vector<std::string> GamesLines(const fs::path& errors) {
     return lines;
 }
 
+// A new best time is on the disk the moment it is set: a kill while the win message is open
+// (SIGKILL, taskkill /F, a crash) leaves it there.
+TEST_F(Folders, NewBestTimeSurvivesAKillWhileTheWinMessageIsOpen) {
+    WriteFile(records_, Le16({100, 200, 999}));
+    Child game(VERMO_HARNESS, {appDir_.string()}, Environment());
+    ASSERT_EQ(game.ReadLine(), "won");
+    game.Signal(SIGKILL);
+    ASSERT_TRUE(game.Wait().has_value());
+    EXPECT_EQ(ReadFile(records_), Le16({7, 200, 999}));
+}
+
 // Another program holds a lock on the file at exit (flock -s Program.dat sleep 75, or a
 // stopped copy of the game): the game waits about two seconds of its clock, then saves
 // without the lock, merging what the file holds, says so, and ends. Its pauses take no time
