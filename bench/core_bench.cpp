@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/mdlFunctions.h"
-#include "tests/core/reference_sweep.h"
-#include "tests/support/test_system.h"
+#include "core/reference_sweep.h"
+#include "backends/memory/memory_system.h"
 
 namespace {
 
