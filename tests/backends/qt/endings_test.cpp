@@ -309,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LockHeldAtExit, ::testing::Values(LOCK_SH, LOCK_
 
 // Two copies in one folder, each holding a new best time, stopped at the same instant as a
 // desktop session stops them; tried many times over, since a lost time shows in some runs only.
+// The one started first wins with the worse time, so the second one's is still a new best.
 struct Together {
     const char* name;
     int levelA, secondsA, levelB, secondsB;
@@ -330,9 +331,11 @@ TEST_P(CopiesEndingTogether, KeepEveryNewBestTime) {
         Bytes file = before;
         file.insert(file.end(), {'t', 'a', 'i', 'l'});
         WriteFile(records_, file);
+        // One after the other up to the win: a win saves at once, and a copy started after
+        // the other's win on the same level starts from that time.
         Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
-        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(a.ReadLine(), "won");
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(b.ReadLine(), "won");
         a.Signal(SIGTERM);
         b.Signal(SIGTERM);
@@ -421,9 +424,11 @@ TEST_P(CopiesEndingTogether, KeepEveryNewBestTimeWhenTheirSavesMeet) {
     constexpr int kRuns = 5;
     for (int run = 0; run < kRuns; ++run) {
         WriteFile(records_, Le16({100, 200, 999}));
+        // One after the other up to the win: a win saves at once, and a copy started after
+        // the other's win on the same level starts from that time.
         Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
-        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(a.ReadLine(), "won");
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(b.ReadLine(), "won");
         {
             OpenGate gate(records_);
