@@ -16,6 +16,7 @@
 namespace qtui {
 
 using platform::LockKind;
+using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 

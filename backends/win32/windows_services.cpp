@@ -11,6 +11,7 @@
 namespace win32ui {
 
 using platform::LockKind;
+using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
