@@ -33,9 +33,10 @@ test: build
 
 bench: deps-bench
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench vermo_click_bench
 	@mkdir -p $(BUILD)/bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/vermo_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
+	@scripts/click-bench $(BUILD)
 
 assets: configure
 	@cmake --build $(BUILD) --target assets
