@@ -156,8 +156,9 @@ TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlus
         auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->TryLock(platform::LockKind::Exclusive), platform::LockResult::Busy);
-        if (kind == platform::LockKind::Exclusive)
+        if (kind == platform::LockKind::Exclusive) {
             EXPECT_EQ(second->TryLock(platform::LockKind::Shared), platform::LockResult::Busy);
+        }
         second.reset();
         const std::array<std::uint8_t, 6> times{1, 0, 2, 0, 3, 0};
         EXPECT_TRUE(file->Put(1, times));
