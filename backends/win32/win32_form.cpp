@@ -34,6 +34,12 @@ SIZE Adjusted(DWORD style, bool menu, DWORD exStyle, UINT dpi) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+RECT WindowRectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
 }  // namespace
 
 RECT WorkAreaOf(HWND window) {
@@ -75,8 +81,8 @@ void Win32Form::ApplyStyle() {
     if (!hwnd_) return;
     SetWindowLongPtrW(hwnd_.get(), GWL_STYLE, static_cast<LONG_PTR>(Style() | (Visible() ? WS_VISIBLE : 0)));
     SetWindowLongPtrW(hwnd_.get(), GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyle()));
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The new frame comes in the same step as the size it gives.
+    frameChanged_ = true;
     Relayout();
 }
 
@@ -94,48 +100,62 @@ SIZE Win32Form::ClientPx() const {
     return {r.right, r.bottom};
 }
 
-void Win32Form::Relayout() {
-    if (!hwnd_) return;
-    laidOut_ = true;
+SIZE Win32Form::OuterPx() const {
     const SIZE frame = FramePx();
     const SIZE device = FrameDevicePx();
     const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(width_)) - frame.cx) * Scale();
     const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(height_)) - frame.cy) * Scale();
-    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx, clientH + device.cy, flags);
-    // A narrow window wraps its menu bar onto more rows: the window grows by what they take.
-    const SIZE got = ClientPx();
-    if (got.cy != clientH || got.cx != clientW)
-        SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx + (clientW - got.cx),
-                     clientH + device.cy + (clientH - got.cy), flags);
+    SIZE outer{clientW + device.cx, clientH + device.cy};
+    // The system works out the client area of that size as it would for the window itself:
+    // a narrow window wraps its menu bar onto more rows, and grows by what they take.
+    RECT client{0, 0, outer.cx, outer.cy};
+    SendMessageW(hwnd_.get(), WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    outer.cx += clientW - (client.right - client.left);
+    outer.cy += clientH - (client.bottom - client.top);
+    return outer;
+}
+
+void Win32Form::Place(int x, int y, UINT flags) {
+    outer_ = OuterPx();
+    if (frameChanged_) flags |= SWP_FRAMECHANGED;
+    frameChanged_ = false;
+    placing_ = true;
+    SetWindowPos(hwnd_.get(), nullptr, x, y, outer_.cx, outer_.cy, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    placing_ = false;
+}
+
+void Win32Form::Relayout() {
+    // A hidden window is given its geometry when shown, all at once: a window manager carries
+    // out a hidden window's changes late, and a stale one could reach the window once shown.
+    if (hwnd_ && Visible()) Place(0, 0, SWP_NOMOVE);
 }
 
 double Win32Form::Left() const {
     if (placed_) return left_;
-    RECT r{};
-    GetWindowRect(hwnd_.get(), &r);
-    return platform::PixelsToTwips(static_cast<double>(r.left) / Scale());
+    return platform::PixelsToTwips(static_cast<double>(WindowRectOf(hwnd_.get()).left) / Scale());
 }
 
 double Win32Form::Top() const {
     if (placed_) return top_;
-    RECT r{};
-    GetWindowRect(hwnd_.get(), &r);
-    return platform::PixelsToTwips(static_cast<double>(r.top) / Scale());
+    return platform::PixelsToTwips(static_cast<double>(WindowRectOf(hwnd_.get()).top) / Scale());
 }
 
 void Win32Form::SetLeft(double twips) {
     if (!placed_) top_ = Top();
     left_ = twips;
     placed_ = true;
-    SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Move();
 }
 
 void Win32Form::SetTop(double twips) {
     if (!placed_) left_ = Left();
     top_ = twips;
     placed_ = true;
-    SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Move();
+}
+
+void Win32Form::Move() {
+    if (Visible()) SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::SetWidth(double twips) {
@@ -231,9 +251,11 @@ platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std
         AppendMenuW(menu, MF_STRING, id, MenuText(caption, shortcut).c_str());
     auto& item = *items_.emplace_back(std::make_unique<Win32MenuItem>(menu, id, caption, shortcut));
     if (shortcut != platform::Shortcut::None) RebuildAccelerators();
-    DrawMenuBar(hwnd_.get());
-    // The bar may take another row: the window is laid out anew when next shown.
-    laidOut_ = false;
+    // A hidden window's bar is measured when the window is placed for showing.
+    if (Visible()) {
+        DrawMenuBar(hwnd_.get());
+        Relayout();  // the bar may take another row
+    }
     return item;
 }
 
@@ -246,25 +268,24 @@ void Win32Form::RebuildAccelerators() {
 }
 
 void Win32Form::Show() {
-    if (!laidOut_) Relayout();
     closed_ = false;
-    if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !Visible()) {
-        RECT over{}, mine{};
-        GetWindowRect(owner_->Hwnd(), &over);
-        GetWindowRect(hwnd_.get(), &mine);
-        const int w = mine.right - mine.left;
-        const int h = mine.bottom - mine.top;
-        int x = (over.left + over.right) / 2 - w / 2;
-        int y = (over.top + over.bottom) / 2 - h / 2;
-        // A wider window over a small one near the screen's edge would lose its left part.
-        const RECT room = WorkAreaOf(owner_->Hwnd());
-        x = std::clamp<int>(x, room.left, std::max<int>(room.left, room.right - w));
-        y = std::clamp<int>(y, room.top, std::max<int>(room.top, room.bottom - h));
-        SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!Visible()) PlaceForShowing();
     ShowWindow(hwnd_.get(), SW_SHOW);
     SetForegroundWindow(hwnd_.get());
     if (focus_ != nullptr && GetActiveWindow() == hwnd_.get()) SetFocus(focus_);
+}
+
+void Win32Form::PlaceForShowing() {
+    if (placed_) return Place(Px(left_), Px(top_), 0);
+    if (position_ != platform::StartUpPosition::CenterOwner || owner_ == nullptr) return Place(0, 0, SWP_NOMOVE);
+    const SIZE size = OuterPx();
+    const RECT over = WindowRectOf(owner_->Hwnd());
+    const int x = (over.left + over.right) / 2 - size.cx / 2;
+    const int y = (over.top + over.bottom) / 2 - size.cy / 2;
+    // A wider window over a small one near the screen's edge would lose its left part.
+    const RECT room = WorkAreaOf(owner_->Hwnd());
+    Place(static_cast<int>(platform::KeptWithin(x, size.cx, room.left, room.right - room.left)),
+          static_cast<int>(platform::KeptWithin(y, size.cy, room.top, room.bottom - room.top)), 0);
 }
 
 void Win32Form::ShowModal() {
@@ -378,6 +399,16 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_WINDOWPOSCHANGING: {
+            // Only the layout sizes a fixed frame: any other size, such as a window manager's
+            // late answer to an old request, is put back.
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+            if (!placing_ && outer_.cx > 0 && (pos->flags & SWP_NOSIZE) == 0) {
+                pos->cx = outer_.cx;
+                pos->cy = outer_.cy;
+            }
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
         case WM_GETMINMAXINFO: {
             // The layout decides the size, however narrow: a 1 x 1 field included.
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);
