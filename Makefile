@@ -33,9 +33,10 @@ test: build
 
 bench: deps-bench
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench vermo_click_bench
 	@mkdir -p $(BUILD)/bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/vermo_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
+	@scripts/click-bench $(BUILD)
 
 assets: configure
 	@cmake --build $(BUILD) --target assets
@@ -80,9 +81,9 @@ SOAK_GAMES    ?= 10000
 SOAK_QT_GAMES ?= 1000
 soak: build sanitize-build
 	$(BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES)
-	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES)
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/backends/qt/vermo_qt_soak games=$(SOAK_QT_GAMES)
 	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES) memory=unchecked
-	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
+	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/backends/qt/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
 
 # A Debian package of the game, from the build directory.
 package: deps-package
@@ -121,3 +122,15 @@ windows-package: $(WINDOWS_EXE_TARGET) deps-windows-package
 # Installs, plays and removes both under Wine, in a prefix of their own.
 windows-package-test: windows-package deps-windows-package-test
 	@tests/packaging/windows_package_test.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
+
+# The game in a browser: make web-test builds the game's platform-free suites with em++ and runs
+# them under node.
+.PHONY: web-test
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_CONFIGURE = $(WEB_ENV) cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/emscripten.cmake \
+	-DCMAKE_BUILD_TYPE=Release -DVERMO_BENCHMARKS=OFF
+
+web-test: deps-web
+	@$(WEB_CONFIGURE) -B build-emscripten-test -DVERMO_WEB_TEST=ON >/dev/null
+	@$(WEB_ENV) cmake --build build-emscripten-test -j $(JOBS)
+	@cd build-emscripten-test && ctest --output-on-failure --no-tests=error -j $(JOBS)

@@ -2,7 +2,7 @@
 
 #include "core/mdlFunctions.h"
 #include "dialogs/custom_field.h"
-#include "ui/dialog_controls.h"
+#include "dialogs/dialog_controls.h"
 #include "platform/system.h"
 
 namespace forms {

@@ -1,7 +1,8 @@
 #pragma once
-// The controls the game's forms are built from. Plain interfaces: a backend makes them real
-// (Qt for players, memory for tests). Properties are getter/setter pairs named as the game
-// names them; events are std::function members that a form's code assigns once.
+// The controls the game's forms are built from. Plain interfaces: each backend makes them real
+// (Qt and Win32 for players, memory for tests and benchmarks). Properties are getter/setter
+// pairs named as the game names them; events are std::function members that a form's code
+// assigns once.
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,8 @@ inline constexpr std::int16_t vbRightButton = 2;
 inline constexpr std::int16_t vbMiddleButton = 4;
 
 // Position and outer size in twips, in the container's client area. Setting a value and
-// reading it back gives the value set; the Qt backend places the control on whole pixels.
+// reading it back gives the value set; a backend that draws on a screen places the control on
+// whole pixels.
 class Control {
 public:
     virtual ~Control() = default;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cstring>
 #include <random>
 
 namespace platform {
@@ -27,7 +28,10 @@ RandomSource::RandomSource(std::uint64_t seed) {
 
 void RandomSource::Mix(double timeOfDay) {
     // Fold the clock into the state instead of replacing it: the old state keeps its entropy.
-    std::uint64_t x = std::bit_cast<std::uint64_t>(timeOfDay) ^ NextBits();
+    // The clock's bits as they are; memcpy, as emscripten's libc++ has no bit_cast.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &timeOfDay, sizeof bits);
+    std::uint64_t x = bits ^ NextBits();
     for (auto& word : s_) word ^= SplitMix(x);
     if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;  // xoshiro's one forbidden state
 }

@@ -74,8 +74,8 @@ public:
 
     // The program's directory, without a trailing separator.
     virtual std::string AppPath() = 0;
-    // The per-user data directory of the game ($XDG_DATA_HOME/vermo), without a trailing
-    // separator; empty when the player has no home directory of their own to keep it in.
+    // The game's folder in the player's own data folder, without a trailing separator; empty
+    // when the player has no such folder of their own to keep it in.
     virtual std::string UserDataPath() = 0;
 
     // One line for the player on the program's error output, for what the game cannot do

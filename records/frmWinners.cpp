@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/mdlFunctions.h"
-#include "ui/dialog_controls.h"
+#include "dialogs/dialog_controls.h"
 #include "platform/system.h"
 
 namespace forms {

@@ -7,11 +7,11 @@
 #include <map>
 #include <string>
 
-#include "backends/qt/posix_system.h"
+#include "backends/qt/posix_services.h"
 
 namespace qtui {
 
-class QtSystem : public platform::PosixSystem {
+class QtSystem : public PosixServices {
 public:
     // end: how the program stops; by default every event loop is left for good.
     explicit QtSystem(std::function<void()> end = DefaultEnd);

@@ -10,7 +10,7 @@
 
 namespace win32ui {
 
-class Win32System final : public platform::WindowsServices {
+class Win32System final : public WindowsServices {
 public:
     // `end` runs when the game ends the program; by default the message loop quits.
     explicit Win32System(std::function<void()> end = DefaultEnd);

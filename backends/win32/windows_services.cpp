@@ -8,13 +8,13 @@
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_units.h"
 
-namespace platform {
+namespace win32ui {
+
+using platform::LockKind;
+using platform::OpenMode;
+using platform::RecordFile;
 
 namespace {
-
-using win32ui::UniqueHandle;
-using win32ui::Utf8;
-using win32ui::Wide;
 
 OVERLAPPED At(std::uint64_t offset) {
     OVERLAPPED at{};
@@ -153,4 +153,4 @@ void WindowsServices::ReportProblem(const std::string& line) {
     WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-}  // namespace platform
+}  // namespace win32ui

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "tests/core/reference_sweep.h"
+#include "core/reference_sweep.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

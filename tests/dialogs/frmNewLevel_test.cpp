@@ -7,7 +7,7 @@
 
 #include "core/mdlFunctions.h"
 #include "dialogs/custom_field.h"
-#include "tests/dialogs/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace {
 
@@ -313,6 +313,26 @@ TEST_F(CustomLevelDialog, AWindowThatShrinksStaysWhereThePlayerPutIt) {
     Choose(Confirm("5", "5", "1"));
     EXPECT_EQ(Main().Left(), left);
     EXPECT_EQ(Main().Top(), top);
+}
+
+// A work area exactly as large as the window of a field keeps that field; one pixel less in
+// each direction takes a column and a row.
+TEST_F(CustomLevelDialog, WindowThatFillsTheWorkAreaExactlyFits) {
+    Start();
+    Choose(Confirm("25", "40", "0"));
+    const double width = Main().Width();
+    const double height = Main().Height();
+    struct Fit {
+        double lessPx;
+        std::int16_t columns, rows;
+    };
+    for (const Fit& c : {Fit{0, 40, 25}, Fit{1, 39, 24}}) {
+        SCOPED_TRACE(c.lessPx);
+        const double less = platform::PixelsToTwips(c.lessPx);
+        sys.workArea = {0, 0, width - less, height - less};
+        Choose(Confirm("1000", "1000", "0"));
+        ExpectField(c.columns, c.rows, 0);
+    }
 }
 
 TEST_F(CustomLevelDialog, FieldWithinTheScreenKeepsItsSize) {

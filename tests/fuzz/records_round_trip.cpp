@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/mdlFunctions.h"
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 
 namespace records_check {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/mdlFunctions.h"
-#include "tests/dialogs/window_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

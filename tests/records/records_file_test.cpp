@@ -9,7 +9,7 @@
 #include <ostream>
 
 #include "core/mdlFunctions.h"
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/mdlFunctions.h"
 #include "tests/soak/soak.h"
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 #include "ui/frmMine.h"
 
 namespace {

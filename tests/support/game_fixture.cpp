@@ -58,6 +58,15 @@ GameTest::~GameTest() {
     m::ResetRecord();
 }
 
+std::string CellPicture(const TestPictureBox& field, int i, int j) {
+    // The middle of the cell: every cell picture covers it.
+    return field.TopAt((i - 1) * m::CELL_PIXELS + 8, (j - 1) * m::CELL_PIXELS + 8);
+}
+
+Paint CellPaint(std::string picture, int i, int j) {
+    return {std::move(picture), static_cast<float>((i - 1) * m::CELL_PIXELS), static_cast<float>((j - 1) * m::CELL_PIXELS)};
+}
+
 std::vector<Paint> ColumnByColumn(const FieldText& text, const char* (*pictureOf)(char)) {
     std::vector<Paint> paints;
     for (std::size_t i = 0; i < text.at(0).size(); ++i)

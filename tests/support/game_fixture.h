@@ -17,7 +17,7 @@
 
 #include "core/main_window.h"
 #include "core/mdlFunctions.h"
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 
 namespace testsupport {
 
@@ -49,6 +49,11 @@ protected:
     std::unique_ptr<platform::Form> form;
     MainWindowControls c;
 };
+
+// The picture on top in cell (i, j) of a field in pixels of 17 x 17 cells.
+std::string CellPicture(const TestPictureBox& field, int i, int j);
+// Where cell (i, j) of the field starts, as the game paints it.
+Paint CellPaint(std::string picture, int i, int j);
 
 // The paints a sweep over the field makes, column by column, each column from the top:
 // pictureOf(c) names the picture for the cell's character in `text`, nullptr for none.

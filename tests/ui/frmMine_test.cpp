@@ -8,7 +8,7 @@
 
 #include "core/mdlFunctions.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 #include "ui/frmMine.h"
 
 namespace {
@@ -163,13 +163,69 @@ TEST_F(MainWindowTest, TheReleaseActsOnThePressedCellWhereverThePointerIs) {
     EXPECT_TRUE(m::blnPlaying);
 }
 
-TEST_F(MainWindowTest, APressOnTheSurfacesLastPixelsCountsForTheLastCell) {
-    Play(FieldText(9, "........."));
-    m::arrMines(1, 1) = 1;  // keep the field from opening whole
-    Field().Press(vbRightButton, 153, 153.9f);
-    Field().Release(vbRightButton, 0, 0);
-    EXPECT_EQ(m::arrCells(9, 9), m::CELL_FLAG);
+// ---- presses on the field's edge pixels ----
+
+struct EdgePress {
+    const char* name;
+    float x, y;
+    testsupport::Cell cell;
+};
+
+void PrintTo(const EdgePress& c, std::ostream* os) { *os << c.name; }
+
+class EdgePresses : public MainWindowTest, public ::testing::WithParamInterface<EdgePress> {};
+
+TEST_P(EdgePresses, OpenTheCellUnderThem) {
+    const EdgePress& e = GetParam();
+    // Every cell named below touches a mine, so the opening stays on that cell alone.
+    Play({".........", ".*.......", ".........", ".........", ".........", ".........", ".........",
+          ".......*.", "........."});
+    Field().Press(vbLeftButton, e.x, e.y);
+    Field().Release(vbLeftButton, e.x, e.y);
+    FieldText want(9, "#########");
+    want[e.cell.j - 1][e.cell.i - 1] = '1';
+    EXPECT_EQ(CellsText(), want);
+    EXPECT_TRUE(m::blnPlaying);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, EdgePresses,
+    ::testing::Values(EdgePress{"FirstPixelOfTheField", 0, 0, {1, 1}},
+                      EdgePress{"FirstColumnOnTheThirdRow", 0, Centre(3), {1, 3}},
+                      EdgePress{"FirstRowOnTheThirdColumn", Centre(3), 0, {3, 1}},
+                      // Past the last cell but still on the surface: the last cell counts.
+                      EdgePress{"SurfacesLastPixels", 153, 153.9f, {9, 9}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a second button pressed outside the field while the first is held on a cell ----
+
+struct HeldPress {
+    const char* name;
+    std::int16_t held, outside;
+    FieldText after;
+};
+
+void PrintTo(const HeldPress& c, std::ostream* os) { *os << c.name; }
+
+class HeldPresses : public MainWindowTest, public ::testing::WithParamInterface<HeldPress> {};
+
+TEST_P(HeldPresses, LeaveTheHeldButtonsPressToCount) {
+    const HeldPress& h = GetParam();
+    Play({"*..", "...", "..."});
+    Press(h.held, 2, 1);
+    Field().Press(h.outside, -20, 8);  // the pointer has left the field
+    Release(h.held, 2, 1);
+    Field().Release(h.outside, 8, 8);  // over the mine, but its press named no cell
+    EXPECT_EQ(CellsText(), h.after);
+    EXPECT_TRUE(m::blnPlaying);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, HeldPresses,
+    ::testing::Values(HeldPress{"LeftHeldMiddleOutside", vbLeftButton, vbMiddleButton, {"#1#", "###", "###"}},
+                      HeldPress{"MiddleHeldLeftOutside", vbMiddleButton, vbLeftButton, {"#1#", "###", "###"}},
+                      HeldPress{"RightHeldMiddleOutside", vbRightButton, vbMiddleButton, {"#F#", "###", "###"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- presses that name no cell, and releases without their press ----
 
@@ -298,6 +354,18 @@ TEST_F(MainWindowTest, AfterALossNoReleaseDeclaresAWin) {
     Click(vbLeftButton, 2, 1);
     EXPECT_EQ(CellsText(), (FieldText{"*#"}));
     EXPECT_TRUE(sys.messages.empty());
+}
+
+TEST_F(MainWindowTest, ALossOnTheLastClosedCellIsNoWin) {
+    Play({"*."});
+    Click(vbLeftButton, 2, 1);
+    for (int s = 0; s < 3; ++s) Clock().Fire();  // a win now would be a best time
+    Click(vbLeftButton, 1, 1);
+    EXPECT_EQ(CellsText(), (FieldText{"*1"}));
+    EXPECT_FALSE(m::blnPlaying);
+    EXPECT_TRUE(sys.messages.empty());
+    EXPECT_EQ(m::arrRecords(1), 0);
+    EXPECT_EQ(As(*C().imgControl).PictureName(), "imgNotSmile");
 }
 
 // ---- the mines-left counter ----

@@ -8,9 +8,20 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <ostream>
 
-#include "platform/system.h"
+#include "backends/qt/qt_form.h"
+#include "backends/qt/qt_picture.h"
+#include "backends/qt/qt_picture_box.h"
 #include "backends/qt/qt_system.h"
+#include "platform/system.h"
+
+namespace platform {
+inline void PrintTo(const Area& a, std::ostream* os) {
+    *os << a.width << " x " << a.height << " twips at (" << a.left << ", " << a.top << ")";
+}
+}  // namespace platform
 
 class QtBackendTest : public ::testing::Test {
 protected:
@@ -35,3 +46,34 @@ inline void OnNextModal(std::function<void(QWidget&)> inspect) {
         modal->close();
     });
 }
+
+namespace qtbackend {
+
+// A picture of one colour, or of a pattern that tells every pixel apart.
+inline platform::Picture Solid(int w, int h, QRgb rgb) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(rgb);
+    return qtui::MakePicture("solid", image);
+}
+
+inline platform::Picture Pattern(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 10, y * 10, 77));
+    return qtui::MakePicture("pattern", image);
+}
+
+inline qtui::QtForm& Qt(platform::Form& form) { return static_cast<qtui::QtForm&>(form); }
+inline qtui::QtPictureBox& Qt(platform::PictureBox& box) { return static_cast<qtui::QtPictureBox&>(box); }
+
+inline const QImage& ImageOf(platform::PictureBox& box) {
+    return static_cast<qtui::SurfaceClient*>(Qt(box).ClientWidget())->Image();
+}
+
+// A form of its own for every test.
+class Backend : public QtBackendTest {
+protected:
+    std::unique_ptr<platform::Form> form_ = platform::Sys().NewForm(nullptr);
+};
+
+}  // namespace qtbackend

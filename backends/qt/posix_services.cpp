@@ -1,4 +1,4 @@
-#include "backends/qt/posix_system.h"
+#include "backends/qt/posix_services.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,11 @@
 #include <filesystem>
 #include <system_error>
 
-namespace platform {
+namespace qtui {
+
+using platform::LockKind;
+using platform::OpenMode;
+using platform::RecordFile;
 
 namespace {
 
@@ -76,7 +80,7 @@ private:
 
 }  // namespace
 
-double PosixSystem::TimeOfDay() {
+double PosixServices::TimeOfDay() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
@@ -85,11 +89,11 @@ double PosixSystem::TimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + sub;
 }
 
-void PosixSystem::Randomize() { random_.Mix(TimeOfDay()); }
+void PosixServices::Randomize() { random_.Mix(TimeOfDay()); }
 
-double PosixSystem::Rnd() { return random_.Next(); }
+double PosixServices::Rnd() { return random_.Next(); }
 
-std::unique_ptr<RecordFile> PosixSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
+std::unique_ptr<RecordFile> PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                          OpenMode mode) {
     const int flags = (mode == OpenMode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
     // O_NONBLOCK keeps a FIFO of that name from hanging the game; a regular file ignores it.
@@ -103,18 +107,18 @@ std::unique_ptr<RecordFile> PosixSystem::OpenRecordFile(const std::string& path,
     return std::make_unique<PosixRecordFile>(fd, recordLength);
 }
 
-bool PosixSystem::FileExists(const std::string& path) {
+bool PosixServices::FileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
-bool PosixSystem::MakeDirectories(const std::string& path) {
+bool PosixServices::MakeDirectories(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
 }
 
-std::string PosixSystem::AppPath() {
+std::string PosixServices::AppPath() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return ".";
@@ -164,7 +168,7 @@ bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
 }  // namespace
 
 // A relative HOME or XDG_DATA_HOME would depend on where the game was started from.
-std::string PosixSystem::UserDataPath() {
+std::string PosixServices::UserDataPath() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); Absolute(xdg)) {
         base = xdg;
@@ -179,10 +183,10 @@ std::string PosixSystem::UserDataPath() {
     return OnlyThisUserCanWrite(dir) ? dir.string() : std::string();
 }
 
-void PosixSystem::ReportProblem(const std::string& line) {
+void PosixServices::ReportProblem(const std::string& line) {
     const std::string text = line + "\n";
     // One write, so a line never mixes with another program's output on the same terminal.
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
-}  // namespace platform
+}  // namespace qtui

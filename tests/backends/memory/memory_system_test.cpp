@@ -3,7 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 
 namespace {
 

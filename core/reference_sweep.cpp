@@ -1,4 +1,4 @@
-#include "tests/core/reference_sweep.h"
+#include "core/reference_sweep.h"
 
 #include "core/mdlFunctions.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/mdlFunctions.h"
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 #include "ui/frmMine.h"
 
 namespace testsupport {

@@ -1,4 +1,4 @@
-// The real game on Qt, started as the program starts it (signal bridge, main window), with a
+// The real game on Qt, started by the program's own start (signal bridge, main window), with a
 // scripted field and a scripted win, so that a test can stop it by a signal right after a new
 // best time and read what reached the records file.
 //
@@ -7,17 +7,17 @@
 // after SECONDS ticks of its timer (by default 7). Prints "won" on a line as the win message
 // opens, which it does only for a new best time.
 
-#include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "app/qt_start.h"
 #include "core/levels.h"
 #include "core/mdlFunctions.h"
-#include "tests/soak/scripted_qt_system.h"
+#include "tests/backends/qt/scripted_qt_system.h"
 #include "ui/frmMine.h"
-#include "backends/qt/signal_bridge.h"
 
 namespace {
 
@@ -61,47 +61,41 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: vermo_ending_harness DIR [LEVEL SECONDS]\n");
         return 2;
     }
-    qtui::PrepareApplication();
-    QApplication app(argc, argv);
-    qtui::SetUpApplication();
-
     // The start-up field, then the game's.
     const std::vector<Cell> mines = Mines(level);
     std::vector<double> script;
     Script(script, Mines(1), 1);
     Script(script, mines, level);
     std::size_t next = 0;
-    soak::ScriptedQtSystem system(
-        [&script, &next] {
-            if (next == script.size()) {
-                std::fprintf(stderr, "vermo_ending_harness: the field asked for more random values than scripted\n");
-                std::abort();
-            }
-            return script[next++];
-        },
-        argv[1]);
-    system.BeforeMessage = [](const std::string&) {
-        std::printf("won\n");
-        std::fflush(stdout);
+    const char* dir = argv[1];
+
+    app::QtStart start;
+    start.system = [&script, &next, dir] {
+        auto system = std::make_unique<soak::ScriptedQtSystem>(
+            [&script, &next] {
+                if (next == script.size()) {
+                    std::fprintf(stderr, "vermo_ending_harness: the field asked for more random values than scripted\n");
+                    std::abort();
+                }
+                return script[next++];
+            },
+            dir);
+        system->BeforeMessage = [](const std::string&) {
+            std::printf("won\n");
+            std::fflush(stdout);
+        };
+        return system;
     };
-    platform::SetSystem(&system);
-
-    qtui::SignalBridge bridge;
-    forms::frmMine window;
-    bridge.SetEnding([&window] { window.Form().Unload(); });
-    bridge.SetSaveAtExit([&window] { window.SaveRecordsOnce(); });
-    window.Show();
-
-    QTimer::singleShot(0, [&window, &mines, level, seconds] {
-        MainWindowControls& c = window.Controls();
-        platform::MenuItem* items[] = {window.mnuGameLevel1, window.mnuGameLevel2, window.mnuGameLevel3};
-        items[level - 1]->Click();
-        for (const Cell& m : mines) Click(*c.picGame, platform::vbRightButton, m);
-        for (int k = 0; k < seconds; ++k) c.tmrTime->Tick();
-        const mdlFunctions::LevelField field = mdlFunctions::PRESET_LEVELS[static_cast<std::size_t>(level - 1)];
-        Click(*c.picGame, platform::vbLeftButton, {field.width, field.height});
-    });
-    const int status = QApplication::exec();
-    platform::SetSystem(nullptr);
-    return status;
+    start.shown = [&mines, level, seconds](forms::frmMine& window) {
+        QTimer::singleShot(0, [&window, &mines, level, seconds] {
+            MainWindowControls& c = window.Controls();
+            platform::MenuItem* items[] = {window.mnuGameLevel1, window.mnuGameLevel2, window.mnuGameLevel3};
+            items[level - 1]->Click();
+            for (const Cell& m : mines) Click(*c.picGame, platform::vbRightButton, m);
+            for (int k = 0; k < seconds; ++k) c.tmrTime->Tick();
+            const mdlFunctions::LevelField field = mdlFunctions::PRESET_LEVELS[static_cast<std::size_t>(level - 1)];
+            Click(*c.picGame, platform::vbLeftButton, {field.width, field.height});
+        });
+    };
+    return app::RunQtGame(argc, argv, start);
 }

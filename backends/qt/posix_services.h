@@ -5,16 +5,16 @@
 #include "platform/random_source.h"
 #include "platform/system.h"
 
-namespace platform {
+namespace qtui {
 
-class PosixSystem : public System {
+class PosixServices : public platform::System {
 public:
     double TimeOfDay() override;
     void Randomize() override;
     double Rnd() override;
 
-    std::unique_ptr<RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                               OpenMode mode) override;
+    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                               platform::OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     bool MakeDirectories(const std::string& path) override;
 
@@ -24,7 +24,7 @@ public:
     void ReportProblem(const std::string& line) override;
 
 private:
-    RandomSource random_;
+    platform::RandomSource random_;
 };
 
-}  // namespace platform
+}  // namespace qtui

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "core/mdlFunctions.h"
-#include "tests/soak/scripted_qt_system.h"
+#include "tests/backends/qt/scripted_qt_system.h"
 #include "tests/soak/soak.h"
 #include "tests/support/temp_dir.h"
 #include "ui/frmMine.h"

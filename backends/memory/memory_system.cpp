@@ -1,4 +1,4 @@
-#include "tests/support/test_system.h"
+#include "backends/memory/memory_system.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-
-#include "core/mdlFunctions.h"
 
 namespace testsupport {
 
@@ -332,16 +330,6 @@ TestTextBox& As(platform::TextBox& box) { return Downcast<TestTextBox>(box, "tex
 TestTimer& As(platform::Timer& timer) { return Downcast<TestTimer>(timer, "timer"); }
 TestMenuItem& As(platform::MenuItem& item) { return Downcast<TestMenuItem>(item, "menu item"); }
 TestForm& As(platform::Form& form) { return Downcast<TestForm>(form, "form"); }
-
-std::string CellPicture(const TestPictureBox& field, int i, int j) {
-    // The middle of the cell: every cell picture covers it.
-    return field.TopAt((i - 1) * mdlFunctions::CELL_PIXELS + 8, (j - 1) * mdlFunctions::CELL_PIXELS + 8);
-}
-
-Paint CellPaint(std::string picture, int i, int j) {
-    return {std::move(picture), static_cast<float>((i - 1) * mdlFunctions::CELL_PIXELS),
-            static_cast<float>((j - 1) * mdlFunctions::CELL_PIXELS)};
-}
 
 // --- TestSystem -------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #pragma once
-// The control layer in memory, for tests: every form, control, picture, message box, timer,
-// random value and file lives in this process and can be driven and read back by a test.
+// The control layer in memory, for tests and benchmarks: every form, control, picture, message
+// box, timer, random value and file lives in this process and can be driven and read back.
 //
 // Typical use:
 //
@@ -9,12 +9,12 @@
 //     forms::frmMine window;                   // or BindMainWindow(...) over sys.NewForm()
 //     auto& field = testsupport::As(*window.Controls().picGame);
 //     field.Click(platform::vbLeftButton, 8, 8);
-//     EXPECT_EQ(testsupport::CellPicture(field, 1, 1), "imgNullMine");
+//     EXPECT_EQ(field.TopAt(8, 8), "imgNullMine");
 //
 // What the test sees:
 // - Surfaces (TestPictureBox) log, in order, every Cls and every PaintPicture as
 //   {picture name, x, y}; TopAt(x, y) tells which picture shows on top at a point (""
-//   for the back colour), CellPicture(field, i, j) the same for cell (i, j) of picGame.
+//   for the back colour).
 // - Geometry is kept exactly as set, in twips (957.5 reads back as 957.5).
 // - LoadPicture gives pictures with the holder's name and its real pixel size; an unknown
 //   holder fails the test.
@@ -353,11 +353,6 @@ TestTextBox& As(platform::TextBox& box);
 TestTimer& As(platform::Timer& timer);
 TestMenuItem& As(platform::MenuItem& item);
 TestForm& As(platform::Form& form);
-
-// The picture on top in cell (i, j) of a field in pixels of 17 x 17 cells.
-std::string CellPicture(const TestPictureBox& field, int i, int j);
-// Where cell (i, j) of the field starts, as the game paints it.
-Paint CellPaint(std::string picture, int i, int j);
 
 // ---------------------------------------------------------------------------------------
 // The system

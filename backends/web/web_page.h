@@ -1,0 +1,105 @@
+#pragma once
+// The seam between the web backend's C++ and the page: the functions the page's script
+// (web_page.js, linked as an emscripten JS library) provides, and the ones the wasm exports for
+// the page's events. Every element has an id the C++ side chose; lengths are pixels at scale 1
+// (CSS pixels once the page's whole-scale zoom is applied); strings are UTF-8; colours #RRGGBB.
+
+#include <cstdint>
+
+extern "C" {
+
+// ---- provided by the page (web_page.js) ----
+
+// Element kinds of vermo_element_new.
+enum VermoKind : int {
+    VERMO_FORM = 1,     // a window: title bar with caption and close box, optional menu bar, client area
+    VERMO_CANVAS = 2,   // a <canvas> holding its own pixels: a picture box (frame included) or an image
+    VERMO_LABEL = 3,    // a text over the form's client area
+    VERMO_TEXTBOX = 4,  // a single-line <input>
+};
+
+// parent: for a form its owner form (0: none); for a control the form it stands on, or the
+// canvas (picture box) it is placed in, whose inside starts `inset` pixels from its corner.
+void vermo_element_new(int id, int kind, int parent, int inset);
+// Outer place and size; for a form, x and y are ignored and w, h are the client area's size.
+void vermo_element_place(int id, int x, int y, int w, int h);
+void vermo_element_visible(int id, int visible);
+void vermo_element_remove(int id);
+
+// A form's caption; whether it is a dialog (frmWinners, frmNewLevel: centred over its owner
+// when centre is 1); its client area's back colour.
+void vermo_form_caption(int form, const char* caption);
+void vermo_form_center(int form, int centre_over_owner);
+void vermo_form_back(int form, unsigned rgb);
+// Shows the form (and for a modal one, the backdrop that keeps input from the forms under it).
+void vermo_form_show(int form, int modal);
+// The client area's own pixels behind its controls (back colour and background picture),
+// drawn by the C++ side like any canvas; the canvas is the form's first child.
+// (Uses vermo_canvas_present with the form's id.)
+
+// Copies the rectangle (x, y, w, h) of an RGBA buffer of bw x bh pixels into the element's
+// canvas, which takes the buffer's size first if it differs.
+void vermo_canvas_present(int id, const std::uint8_t* rgba, int bw, int bh, int x, int y, int w, int h);
+
+// A label: caption ("&" marks the access key, shown underlined), colour, font (family empty:
+// the form's default font; size in points), alignment (0 left, 1 centre), single-line border,
+// transparent back (else the form's back colour); autosize: sized to the text.
+void vermo_label_caption(int id, const char* caption);
+void vermo_label_style(int id, unsigned rgb, const char* family, double points, int italic, int bold,
+                       int centre, int border, int transparent, int autosize);
+
+// A text box's text, malloc'd (the caller frees it); set; focus with the whole text selected.
+char* vermo_textbox_text(int id);
+void vermo_textbox_set(int id, const char* text);
+void vermo_textbox_focus(int id);
+
+// A menu item of a form: parent 0 stands on the menu bar (a title, or a command of its own
+// when it gets no children); "-" is a separator; shortcut 0 none, 1 F1, 3 F3, 12 F12.
+void vermo_menu_add(int id, int form, int parent, const char* caption, int shortcut);
+void vermo_menu_checked(int id, int checked);
+
+// A message box: information icon, caption, text (lines parted by "\r\n"), one OK button.
+// Returns once it is closed (Asyncify: the calling handler waits).
+void vermo_msgbox(const char* text, const char* title);
+// Waits until the modal form is closed, by its close box (vermo_on_close runs first) or by
+// vermo_element_remove (Asyncify).
+void vermo_form_wait(int form);
+
+// Page timers: vermo_on_tick(id) every ms milliseconds until stopped.
+void vermo_timer_start(int id, int ms);
+void vermo_timer_stop(int id);
+
+// The room windows may take: the page's viewport, in pixels at scale 1.
+void vermo_work_area(int* w, int* h);
+
+// localStorage: the bytes under key (malloc'd, length in *length; nullptr when there is none
+// or storage is blocked); stores them, 1 when stored. vermo_storage_usable is 0 when the page
+// cannot keep anything (the page then says so once, under the game).
+std::uint8_t* vermo_storage_get(const char* key, int* length);
+int vermo_storage_set(const char* key, const std::uint8_t* bytes, int length);
+int vermo_storage_usable();
+// A Web Lock (navigator.locks) of the page's origin, exclusive or shared, held until released;
+// returns at once, unlocked, where the browser has none or the caller cannot wait (Asyncify).
+void vermo_lock_acquire(const char* name, int exclusive);
+void vermo_lock_release(const char* name);
+
+// One line for the developer's console (console.error).
+void vermo_report(const char* line);
+// The game has ended: the windows go and the page offers to start again.
+void vermo_end();
+// The test build only: the values Rnd gives, from the page's URL (?rnd=0.1,0.5,...), written
+// into out (at most capacity); the count.
+int vermo_test_rnd(double* out, int capacity);
+
+// ---- exported by the wasm, called by the page ----
+
+// A mouse button went down or up over a canvas or a label: button 1 left, 2 right, 4 middle;
+// shift 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels from the canvas's inside corner. The release goes
+// to the element that had the press, wherever the pointer is.
+void vermo_on_mouse(int id, int down, int button, int shift, double x, double y);
+void vermo_on_menu(int id);
+void vermo_on_close(int form);
+void vermo_on_tick(int id);
+// The page is being hidden or left: the best times are saved now.
+void vermo_on_hide();
+}

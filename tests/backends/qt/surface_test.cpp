@@ -1,0 +1,168 @@
+// The Qt backend's surfaces: the persistent image and its border, and the mouse on them.
+
+#include <QTest>
+#include <vector>
+
+#include "tests/backends/qt/qt_fixture.h"
+#include "backends/qt/qt_picture_box.h"
+
+namespace qtbackend {
+namespace {
+
+using platform::Sys;
+
+// ---- the persistent image ----
+
+TEST_F(Backend, PaintPictureCopiesAtNaturalSizeAndClipsAtTheEdges) {
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.SetBackColor({0xC0C0C0});
+    box.SetScaleMode(platform::ScaleMode::Pixels);
+    box.Move(0, 0, 40 * 15, 30 * 15);  // a 36 x 26 inside
+    const platform::Picture picture = Pattern(17, 17);
+    box.PaintPicture(picture, 30, 20);
+
+    const QImage& image = ImageOf(box);
+    ASSERT_EQ(image.size(), QSize(36, 26));
+    const QImage& source = qtui::ImageOf(picture);
+    EXPECT_EQ(image.pixel(30, 20), source.pixel(0, 0));
+    EXPECT_EQ(image.pixel(35, 25), source.pixel(5, 5));
+    EXPECT_EQ(image.pixel(29, 20), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(image.pixel(30, 19), qRgb(0xC0, 0xC0, 0xC0));
+
+    box.Cls();
+    EXPECT_EQ(image.pixel(35, 25), qRgb(0xC0, 0xC0, 0xC0));
+}
+
+// A handler's paints reach the image later, but in their turn among clears and resizes.
+TEST_F(Backend, PaintsKeepTheirTurnAmongClearsAndResizes) {
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.SetBackColor({0xC0C0C0});
+    box.SetScaleMode(platform::ScaleMode::Pixels);
+    const QRgb back = qRgb(0xC0, 0xC0, 0xC0), blue = qRgb(0, 0, 0xFF);
+    box.Move(0, 0, 40 * 15, 30 * 15);  // a 36 x 26 inside
+    box.PaintPicture(Solid(5, 5, 0xFF0000), 30, 20);
+    box.Move(0, 0, 14 * 15, 14 * 15);  // shrunk to 10 x 10, which loses the red square
+    box.PaintPicture(Solid(5, 5, 0x0000FF), 0, 0);
+    box.Move(0, 0, 40 * 15, 30 * 15);
+    EXPECT_EQ(ImageOf(box).pixel(32, 22), back);
+    EXPECT_EQ(ImageOf(box).pixel(2, 2), blue);
+
+    box.PaintPicture(Solid(5, 5, 0xFF0000), 10, 10);
+    box.Cls();
+    box.PaintPicture(Solid(5, 5, 0x0000FF), 12, 12);
+    EXPECT_EQ(ImageOf(box).pixel(10, 10), back);
+    EXPECT_EQ(ImageOf(box).pixel(12, 12), blue);
+    EXPECT_EQ(ImageOf(box).pixel(2, 2), back);
+}
+
+TEST_F(Backend, ATwipsSurfacePaintsAtTheTwipsPosition) {
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.Move(0, 0, 630, 375);
+    box.PaintPicture(Solid(13, 23, 0xFF0000), 195, 0);
+    EXPECT_EQ(ImageOf(box).pixel(13, 0), qRgb(0xFF, 0, 0));
+    EXPECT_EQ(ImageOf(box).pixel(12, 0), qtui::ToQColor(platform::DefaultBackColor).rgb());
+}
+
+TEST_F(Backend, TheImageSurvivesARepaintAndShowsInsideTheSunkenBorder) {
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.Move(0, 0, 30 * 15, 30 * 15);
+    const platform::Picture picture = Pattern(17, 17);
+    box.PaintPicture(picture, 0, 0);
+    Qt(box).Frame()->repaint();
+
+    const QImage shot = Shot(*Qt(box).Frame());
+    const QImage& source = qtui::ImageOf(picture);
+    for (const QPoint p : {QPoint(0, 0), QPoint(16, 16), QPoint(7, 3)})
+        EXPECT_EQ(shot.pixel(p + QPoint(2, 2)), source.pixel(p)) << p.x() << "," << p.y();
+    struct Edge {
+        QPoint at;
+        QRgb rgb;
+    };
+    for (const Edge e : {Edge{{0, 0}, qRgb(0xAC, 0xA8, 0x99)}, Edge{{1, 1}, qRgb(0x71, 0x6F, 0x64)},
+                         Edge{{29, 29}, qRgb(0xFF, 0xFF, 0xFF)}, Edge{{28, 28}, qRgb(0xF1, 0xEF, 0xE2)},
+                         Edge{{0, 15}, qRgb(0xAC, 0xA8, 0x99)}, Edge{{28, 15}, qRgb(0xF1, 0xEF, 0xE2)}})
+        EXPECT_EQ(shot.pixel(e.at), e.rgb) << e.at.x() << "," << e.at.y();
+}
+
+TEST_F(Backend, AHolderWithoutBorderTakesItsPicturesSize) {
+    platform::PictureBox& holder = form_->AddPictureBox();
+    holder.SetBorderStyle(platform::BorderStyle::None);
+    holder.SetAutoSize(true);
+    holder.SetPicture(Sys().LoadPicture("picNull"));
+    EXPECT_DOUBLE_EQ(holder.Width(), 255);
+    EXPECT_DOUBLE_EQ(holder.Height(), 255);
+    EXPECT_EQ(holder.GetPicture().Name(), "picNull");
+}
+
+// ---- the mouse ----
+
+struct Press {
+    const char* name;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+    platform::ScaleMode scale;
+    std::int16_t code, shift;
+    float x, y;
+};
+
+void PrintTo(const Press& c, std::ostream* os) { *os << c.name; }
+
+class MouseMapping : public Backend, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(MouseMapping, PressAndReleaseReportButtonShiftAndPositionInTheSurfacesScale) {
+    const Press p = GetParam();
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.Move(0, 0, 100 * 15, 100 * 15);
+    box.SetScaleMode(p.scale);
+    std::vector<std::vector<float>> got;
+    box.MouseDown = [&](std::int16_t b, std::int16_t s, float x, float y) { got.push_back({1, float(b), float(s), x, y}); };
+    box.MouseUp = [&](std::int16_t b, std::int16_t s, float x, float y) { got.push_back({0, float(b), float(s), x, y}); };
+    form_->SetClientSize(1500, 1500);
+    form_->Show();
+
+    QWidget* client = Qt(box).ClientWidget();
+    QTest::mousePress(client, p.button, p.modifiers, QPoint(10, 20));
+    QTest::mouseRelease(client, p.button, p.modifiers, QPoint(10, 20));
+    const std::vector<std::vector<float>> expected = {{1, float(p.code), float(p.shift), p.x, p.y},
+                                                      {0, float(p.code), float(p.shift), p.x, p.y}};
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MouseMapping,
+    ::testing::Values(Press{"Left", Qt::LeftButton, {}, platform::ScaleMode::Pixels, 1, 0, 10, 20},
+                      Press{"RightWithShift", Qt::RightButton, Qt::ShiftModifier, platform::ScaleMode::Pixels, 2, 1,
+                            10, 20},
+                      Press{"MiddleWithControlAndAlt", Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier,
+                            platform::ScaleMode::Pixels, 4, 6, 10, 20},
+                      Press{"LeftInTwips", Qt::LeftButton, {}, platform::ScaleMode::Twips, 1, 0, 150, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Backend, TheReleaseGoesToTheSurfaceThatHadThePress) {
+    platform::PictureBox& a = form_->AddPictureBox();
+    platform::PictureBox& b = form_->AddPictureBox();
+    a.SetScaleMode(platform::ScaleMode::Pixels);
+    a.Move(300, 300, 600, 600);    // pixels 20..60, inside 22..58
+    b.Move(1200, 300, 600, 600);   // pixels 80..120
+    std::vector<std::pair<char, QPointF>> events;
+    a.MouseDown = [&](std::int16_t, std::int16_t, float x, float y) { events.push_back({'d', {x, y}}); };
+    a.MouseUp = [&](std::int16_t, std::int16_t, float x, float y) { events.push_back({'u', {x, y}}); };
+    b.MouseUp = [&](std::int16_t, std::int16_t, float, float) { events.push_back({'B', {}}); };
+    form_->SetClientSize(2250, 1500);
+    form_->Show();
+
+    // Through the window system, where Qt decides which widget gets an event.
+    QWindow* window = Qt(*form_).Window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(25, 25));
+    // A second button pressed while the first is held, left of the surface.
+    QTest::mousePress(window, Qt::RightButton, Qt::KeyboardModifiers(), QPoint(5, 25));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(90, 25));
+    QTest::mouseRelease(window, Qt::RightButton, {}, QPoint(90, 25));
+
+    const std::vector<std::pair<char, QPointF>> expected = {
+        {'d', {3, 3}}, {'d', {-17, 3}}, {'u', {68, 3}}, {'u', {68, 3}}};
+    EXPECT_EQ(events, expected);
+}
+
+}  // namespace
+}  // namespace qtbackend
