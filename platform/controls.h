@@ -17,6 +17,10 @@ namespace platform {
 inline constexpr std::int16_t vbLeftButton = 1;
 inline constexpr std::int16_t vbRightButton = 2;
 inline constexpr std::int16_t vbMiddleButton = 4;
+// The keys held with the button, as the handlers' Shift receives them.
+inline constexpr std::int16_t vbShiftMask = 1;
+inline constexpr std::int16_t vbCtrlMask = 2;
+inline constexpr std::int16_t vbAltMask = 4;
 
 // Position and outer size in twips, in the container's client area. Setting a value and
 // reading it back gives the value set; a backend that draws on a screen places the control on

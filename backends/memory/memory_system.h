@@ -2,6 +2,10 @@
 // The control layer in memory, for tests and benchmarks: every form, control, picture, message
 // box, timer, random value and file lives in this process and can be driven and read back.
 //
+// Implements every service. Cannot show anything: its pictures have a name and a size but no
+// pixels, a modal form or a message box runs the test's callback instead of waiting for a
+// player, and its clock, random values and files are whatever the test sets.
+//
 // Typical use:
 //
 //     testsupport::TestSystem sys;            // installs itself with platform::SetSystem
@@ -39,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/placed_control.h"
 #include "platform/system.h"
 
 namespace testsupport {
@@ -51,33 +56,17 @@ class TestSystem;
 
 // Geometry kept exactly as set, plus the container a control was created in.
 template <typename Base>
-class TestGeometry : public Base {
+class TestGeometry : public platform::PlacedControl<Base> {
 public:
-    double Left() const override { return left_; }
-    double Top() const override { return top_; }
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override { left_ = twips; }
-    void SetTop(double twips) override { top_ = twips; }
-    void SetWidth(double twips) override { width_ = twips; }
-    void SetHeight(double twips) override { height_ = twips; }
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override { visible_ = visible; }
-
     // The picture box it stands in; nullptr when it stands on the form itself.
     platform::PictureBox* Container() const { return container_; }
     void SetContainer(platform::PictureBox* container) { container_ = container; }
 
 protected:
     // A control that sizes itself to its picture.
-    void TakeSizeOf(const platform::Picture& picture) {
-        width_ = platform::PixelsToTwips(picture.WidthPx());
-        height_ = platform::PixelsToTwips(picture.HeightPx());
-    }
+    void TakeSizeOf(const platform::Picture& picture) { this->SizeTo(picture.WidthPx(), picture.HeightPx()); }
 
 private:
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    bool visible_ = true;
     platform::PictureBox* container_ = nullptr;
 };
 

@@ -22,39 +22,12 @@ using platform::RecordFile;
 namespace {
 
 // A POSIX descriptor opened for random access; pread/pwrite keep no shared position.
-class PosixRecordFile final : public RecordFile {
+class PosixRecordFile final : public platform::OffsetRecordFile {
 public:
-    PosixRecordFile(int fd, std::size_t recordLength) : fd_(fd), length_(recordLength) {}
+    PosixRecordFile(int fd, std::size_t recordLength) : OffsetRecordFile(recordLength), fd_(fd) {}
     ~PosixRecordFile() override { ::close(fd_); }
     PosixRecordFile(const PosixRecordFile&) = delete;
     PosixRecordFile& operator=(const PosixRecordFile&) = delete;
-
-    std::size_t Get(int n, std::span<std::uint8_t> out) override {
-        for (auto& b : out) b = 0;
-        if (n < 1) return 0;
-        const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-        std::size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, at + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        return got;
-    }
-
-    bool Put(int n, std::span<const std::uint8_t> in) override {
-        if (n < 1) return false;
-        const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-        std::size_t done = 0;
-        while (done < in.size()) {
-            const ssize_t w = ::pwrite(fd_, in.data() + done, in.size() - done, at + static_cast<off_t>(done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += static_cast<std::size_t>(w);
-        }
-        return true;
-    }
 
     // flock belongs to this open file, so closing another descriptor of the same file (as
     // a read-only look at it does) never drops it, unlike a POSIX record lock.
@@ -73,9 +46,25 @@ public:
         return true;
     }
 
+protected:
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        for (;;) {
+            const ssize_t r = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
+            if (r < 0 && errno == EINTR) continue;
+            return r > 0 ? static_cast<std::size_t>(r) : 0;
+        }
+    }
+
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        for (;;) {
+            const ssize_t w = ::pwrite(fd_, from.data(), from.size(), static_cast<off_t>(offset));
+            if (w < 0 && errno == EINTR) continue;
+            return w > 0 ? static_cast<std::size_t>(w) : 0;
+        }
+    }
+
 private:
     int fd_;
-    std::size_t length_;
 };
 
 }  // namespace
@@ -88,10 +77,6 @@ double PosixServices::TimeOfDay() {
     const auto sub = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + sub;
 }
-
-void PosixServices::Randomize() { random_.Mix(TimeOfDay()); }
-
-double PosixServices::Rnd() { return random_.Next(); }
 
 std::unique_ptr<RecordFile> PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                          OpenMode mode) {

@@ -1,17 +1,14 @@
 #pragma once
-// The POSIX system services under the Qt backend: the clock, the random source,
-// record files on the real file system and the program's directories.
+// The POSIX system services under the Qt backend: the clock, record files on the real file
+// system and the program's directories.
 
-#include "platform/random_source.h"
-#include "platform/system.h"
+#include "platform/os_services.h"
 
 namespace qtui {
 
-class PosixServices : public platform::System {
+class PosixServices : public platform::OsServices {
 public:
     double TimeOfDay() override;
-    void Randomize() override;
-    double Rnd() override;
 
     std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                platform::OpenMode mode) override;
@@ -22,9 +19,6 @@ public:
     std::string UserDataPath() override;
     // To standard error.
     void ReportProblem(const std::string& line) override;
-
-private:
-    platform::RandomSource random_;
 };
 
 }  // namespace qtui

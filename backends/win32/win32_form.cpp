@@ -34,12 +34,6 @@ SIZE Adjusted(DWORD style, bool menu, DWORD exStyle, UINT dpi) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-RECT WindowRectOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
-}
-
 }  // namespace
 
 RECT WorkAreaOf(HWND window) {
@@ -60,8 +54,7 @@ Win32Form::~Win32Form() {
     Unloaded = nullptr;
     // Children before their containers, and all of them before the window.
     labels_.clear();
-    while (!controls_.empty()) controls_.pop_back();
-    timers_.clear();
+    DropControls();
 }
 
 DWORD Win32Form::Style() const {
@@ -71,9 +64,9 @@ DWORD Win32Form::Style() const {
 
 DWORD Win32Form::ExStyle() const {
     DWORD ex = 0;
-    if (border_ == platform::FormBorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+    if (BorderStyleSet() == platform::FormBorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
     // An owned window has no taskbar entry of its own; a main window asks for one.
-    if (owner_ == nullptr && showInTaskbar_) ex |= WS_EX_APPWINDOW;
+    if (owner_ == nullptr && ShowsInTaskbar()) ex |= WS_EX_APPWINDOW;
     return ex;
 }
 
@@ -88,10 +81,9 @@ void Win32Form::ApplyStyle() {
 
 SIZE Win32Form::FrameDevicePx() const { return Adjusted(Style(), bar_ != nullptr, ExStyle(), 0); }
 
-SIZE Win32Form::FramePx() const {
-    if (Scale() == 1) return FrameDevicePx();
-    const SIZE at96 = Adjusted(Style(), bar_ != nullptr, ExStyle(), 96);
-    return at96;
+platform::PixelSize Win32Form::FramePx() const {
+    const SIZE frame = Scale() == 1 ? FrameDevicePx() : Adjusted(Style(), bar_ != nullptr, ExStyle(), 96);
+    return {static_cast<int>(frame.cx), static_cast<int>(frame.cy)};
 }
 
 SIZE Win32Form::ClientPx() const {
@@ -101,10 +93,10 @@ SIZE Win32Form::ClientPx() const {
 }
 
 SIZE Win32Form::OuterPx() const {
-    const SIZE frame = FramePx();
+    const platform::PixelSize frame = FramePx();
     const SIZE device = FrameDevicePx();
-    const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(width_)) - frame.cx) * Scale();
-    const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(height_)) - frame.cy) * Scale();
+    const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Width())) - frame.width) * Scale();
+    const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Height())) - frame.height) * Scale();
     SIZE outer{clientW + device.cx, clientH + device.cy};
     // The system works out the client area of that size as it would for the window itself:
     // a narrow window wraps its menu bar onto more rows, and grows by what they take.
@@ -130,49 +122,15 @@ void Win32Form::Relayout() {
     if (hwnd_ && Visible()) Place(0, 0, SWP_NOMOVE);
 }
 
-double Win32Form::Left() const {
-    if (placed_) return left_;
-    return platform::PixelsToTwips(static_cast<double>(WindowRectOf(hwnd_.get()).left) / Scale());
+platform::Area Win32Form::WindowOrigin() const {
+    RECT r{};
+    GetWindowRect(hwnd_.get(), &r);
+    return {platform::PixelsToTwips(static_cast<double>(r.left) / Scale()),
+            platform::PixelsToTwips(static_cast<double>(r.top) / Scale())};
 }
 
-double Win32Form::Top() const {
-    if (placed_) return top_;
-    return platform::PixelsToTwips(static_cast<double>(WindowRectOf(hwnd_.get()).top) / Scale());
-}
-
-void Win32Form::SetLeft(double twips) {
-    if (!placed_) top_ = Top();
-    left_ = twips;
-    placed_ = true;
-    Move();
-}
-
-void Win32Form::SetTop(double twips) {
-    if (!placed_) left_ = Left();
-    top_ = twips;
-    placed_ = true;
-    Move();
-}
-
-void Win32Form::Move() {
-    if (Visible()) SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::SetWidth(double twips) {
-    width_ = twips;
-    Relayout();
-}
-
-void Win32Form::SetHeight(double twips) {
-    height_ = twips;
-    Relayout();
-}
-
-void Win32Form::SetClientSize(double widthTwips, double heightTwips) {
-    const SIZE frame = FramePx();
-    width_ = widthTwips + platform::PixelsToTwips(frame.cx);
-    height_ = heightTwips + platform::PixelsToTwips(frame.cy);
-    Relayout();
+void Win32Form::MoveWindow(double leftTwips, double topTwips) {
+    if (Visible()) SetWindowPos(hwnd_.get(), nullptr, Px(leftTwips), Px(topTwips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::SetVisible(bool visible) {
@@ -182,20 +140,7 @@ void Win32Form::SetVisible(bool visible) {
         ShowWindow(hwnd_.get(), SW_HIDE);
 }
 
-void Win32Form::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    SetWindowTextW(hwnd_.get(), Wide(caption).c_str());
-}
-
-void Win32Form::SetBorderStyle(platform::FormBorderStyle style) {
-    border_ = style;
-    ApplyStyle();
-}
-
-void Win32Form::SetShowInTaskbar(bool show) {
-    showInTaskbar_ = show;
-    ApplyStyle();
-}
+void Win32Form::ShowCaption(const std::string& caption) { SetWindowTextW(hwnd_.get(), Wide(caption).c_str()); }
 
 void Win32Form::SetBackColor(platform::Color color) {
     back_ = PixelOf(color);
@@ -213,29 +158,27 @@ HWND Win32Form::ContainerOf(platform::PictureBox* container) const {
 }
 
 platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
-    auto& box = *controls_.emplace_back(std::make_unique<Win32PictureBox>(ContainerOf(container)));
-    return static_cast<platform::PictureBox&>(box);
+    return Keep(std::make_unique<Win32PictureBox>(ContainerOf(container)));
 }
 
 platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
-    auto& image = *controls_.emplace_back(std::make_unique<Win32Image>(ContainerOf(container)));
-    return static_cast<platform::Image&>(image);
+    return Keep(std::make_unique<Win32Image>(ContainerOf(container)));
 }
 
 platform::Label& Win32Form::AddLabel() {
-    auto label = std::make_unique<Win32Label>(hwnd_.get());
-    labels_.push_back(label.get());
-    return static_cast<platform::Label&>(*controls_.emplace_back(std::move(label)));
+    Win32Label& label = Keep(std::make_unique<Win32Label>(hwnd_.get()));
+    labels_.push_back(&label);
+    return label;
 }
 
 platform::TextBox& Win32Form::AddTextBox() {
-    auto box = std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_);
+    Win32TextBox& box = Keep(std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_));
     hasTextBoxes_ = true;
-    if (focus_ == nullptr) focus_ = box->Hwnd();
-    return static_cast<platform::TextBox&>(*controls_.emplace_back(std::move(box)));
+    if (focus_ == nullptr) focus_ = box.Hwnd();
+    return box;
 }
 
-platform::Timer& Win32Form::AddTimer() { return *timers_.emplace_back(std::make_unique<Win32Timer>()); }
+platform::Timer& Win32Form::AddTimer() { return Keep(std::make_unique<Win32Timer>()); }
 
 platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std::string& caption,
                                            platform::Shortcut shortcut) {
@@ -276,16 +219,18 @@ void Win32Form::Show() {
 }
 
 void Win32Form::PlaceForShowing() {
-    if (placed_) return Place(Px(left_), Px(top_), 0);
-    if (position_ != platform::StartUpPosition::CenterOwner || owner_ == nullptr) return Place(0, 0, SWP_NOMOVE);
+    if (Placed()) return Place(Px(Left()), Px(Top()), 0);
+    if (StartUpPositionSet() != platform::StartUpPosition::CenterOwner || owner_ == nullptr)
+        return Place(0, 0, SWP_NOMOVE);
     const SIZE size = OuterPx();
-    const RECT over = WindowRectOf(owner_->Hwnd());
-    const int x = (over.left + over.right) / 2 - size.cx / 2;
-    const int y = (over.top + over.bottom) / 2 - size.cy / 2;
-    // A wider window over a small one near the screen's edge would lose its left part.
+    RECT over{};
+    GetWindowRect(owner_->Hwnd(), &over);
     const RECT room = WorkAreaOf(owner_->Hwnd());
-    Place(static_cast<int>(platform::KeptWithin(x, size.cx, room.left, room.right - room.left)),
-          static_cast<int>(platform::KeptWithin(y, size.cy, room.top, room.bottom - room.top)), 0);
+    const platform::PixelRect at = platform::KeepOnScreen(
+        (over.left + over.right) / 2 - size.cx / 2, (over.top + over.bottom) / 2 - size.cy / 2,
+        {static_cast<int>(size.cx), static_cast<int>(size.cy)},
+        {room.left, room.top, room.right - room.left, room.bottom - room.top});
+    Place(at.left, at.top, 0);
 }
 
 void Win32Form::ShowModal() {
@@ -428,8 +373,8 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Win32Label* pressed = pressed_;
             pressed_ = nullptr;
             if (GetCapture() == hwnd) ReleaseCapture();
-            // A click: released over the label it was pressed on.
-            if (pressed != nullptr && pressed == LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) Fire(pressed->Click);
+            const bool over = pressed == LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            if (platform::IsClick(platform::vbLeftButton, pressed != nullptr, over)) Fire(pressed->Click);
             return 0;
         }
         default:

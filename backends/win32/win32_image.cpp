@@ -38,13 +38,13 @@ LRESULT Win32Image::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SetCapture(hwnd);
             return 0;
         case WM_LBUTTONUP: {
-            if (GetCapture() != hwnd) return 0;
-            ReleaseCapture();
-            // A click: released over the image it was pressed on.
+            // The press took the capture.
+            const bool pressedHere = GetCapture() == hwnd;
+            if (pressedHere) ReleaseCapture();
             RECT client{};
             GetClientRect(hwnd, &client);
             const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            if (PtInRect(&client, at)) Fire(Click);
+            if (platform::IsClick(platform::vbLeftButton, pressedHere, PtInRect(&client, at) != FALSE)) Fire(Click);
             return 0;
         }
         default:

@@ -10,7 +10,7 @@
 
 namespace win32ui {
 
-class Win32Image final : public Win32Control<platform::Image> {
+class Win32Image final : public Win32Control<platform::PlacedControl<platform::Image>> {
 public:
     explicit Win32Image(HWND container);
 

@@ -30,7 +30,11 @@ void PrepareProcess() {
     ReleaseDC(nullptr, screen);
 }
 
-Win32System::Win32System(std::function<void()> end) : end_(std::move(end)) { SetProgramEnded(false); }
+Win32System::Win32System(std::function<void()> end)
+    : end_(std::move(end)),
+      pictures_([](std::string_view name) { return LoadBitmapResource(Instance(), std::string(name)); }) {
+    platform::SetProgramEnded(false);
+}
 
 Win32System::~Win32System() = default;
 
@@ -50,22 +54,14 @@ std::unique_ptr<platform::Form> Win32System::NewForm(platform::Form* owner) {
     return form;
 }
 
-platform::Picture Win32System::LoadPicture(std::string_view holder) {
-    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
-    platform::Picture picture;
-    // Only the game's own pictures reach the resources.
-    if (platform::IsHolderPicture(holder) || holder == platform::DialogBackground)
-        picture = LoadBitmapResource(Instance(), std::string(holder));
-    pictures_.emplace(std::string(holder), picture);
-    return picture;
-}
+platform::Picture Win32System::LoadPicture(std::string_view holder) { return pictures_.Get(holder); }
 
 void Win32System::MsgBox(const std::string& text, const std::string& title) {
     MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void Win32System::End() {
-    SetProgramEnded(true);
+    platform::SetProgramEnded(true);
     if (end_) end_();
 }
 

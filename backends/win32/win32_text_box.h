@@ -10,7 +10,7 @@
 
 namespace win32ui {
 
-class Win32TextBox final : public Win32Control<platform::TextBox> {
+class Win32TextBox final : public Win32Control<platform::PlacedControl<platform::TextBox>> {
 public:
     // `focus`: where the form keeps the control it gives the focus to when it is activated.
     Win32TextBox(HWND form, HFONT font, HWND& focus);

@@ -24,39 +24,10 @@ OVERLAPPED At(std::uint64_t offset) {
 }
 
 // A file handle for random access: every read and write names its own offset.
-class WindowsRecordFile final : public RecordFile {
+class WindowsRecordFile final : public platform::OffsetRecordFile {
 public:
-    WindowsRecordFile(UniqueHandle file, std::size_t recordLength) : file_(std::move(file)), length_(recordLength) {}
-
-    std::size_t Get(int n, std::span<std::uint8_t> out) override {
-        for (auto& b : out) b = 0;
-        if (n < 1) return 0;
-        const std::uint64_t start = static_cast<std::uint64_t>(n - 1) * length_;
-        std::size_t got = 0;
-        while (got < out.size()) {
-            OVERLAPPED at = At(start + got);
-            DWORD read = 0;
-            if (!ReadFile(file_.get(), out.data() + got, static_cast<DWORD>(out.size() - got), &read, &at) || read == 0)
-                break;
-            got += read;
-        }
-        return got;
-    }
-
-    bool Put(int n, std::span<const std::uint8_t> in) override {
-        if (n < 1) return false;
-        const std::uint64_t start = static_cast<std::uint64_t>(n - 1) * length_;
-        std::size_t done = 0;
-        while (done < in.size()) {
-            OVERLAPPED at = At(start + done);
-            DWORD written = 0;
-            if (!WriteFile(file_.get(), in.data() + done, static_cast<DWORD>(in.size() - done), &written, &at) ||
-                written == 0)
-                return false;
-            done += written;
-        }
-        return true;
-    }
+    WindowsRecordFile(UniqueHandle file, std::size_t recordLength)
+        : OffsetRecordFile(recordLength), file_(std::move(file)) {}
 
     // Windows' byte-range locks are mandatory: every copy of the game locks one byte far past
     // the records instead, so the copies still wait for each other while any other program
@@ -69,9 +40,23 @@ public:
 
     bool Flush() override { return FlushFileBuffers(file_.get()) != FALSE; }
 
+protected:
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        OVERLAPPED at = At(offset);
+        DWORD read = 0;
+        if (!ReadFile(file_.get(), into.data(), static_cast<DWORD>(into.size()), &read, &at)) return 0;
+        return read;
+    }
+
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        OVERLAPPED at = At(offset);
+        DWORD written = 0;
+        if (!WriteFile(file_.get(), from.data(), static_cast<DWORD>(from.size()), &written, &at)) return 0;
+        return written;
+    }
+
 private:
     UniqueHandle file_;
-    std::size_t length_;
 };
 
 std::string ParentOf(const std::wstring& file) {
@@ -86,10 +71,6 @@ double WindowsServices::TimeOfDay() {
     GetLocalTime(&now);
     return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
 }
-
-void WindowsServices::Randomize() { random_.Mix(TimeOfDay()); }
-
-double WindowsServices::Rnd() { return random_.Next(); }
 
 std::unique_ptr<RecordFile> WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                             OpenMode mode) {

@@ -1,18 +1,15 @@
 #pragma once
-// The Windows system services under the Win32 backend: the clock, the random source, record
-// files through CreateFileW, and the program's and the player's folders. Paths are UTF-8 in
-// the game and UTF-16 at the API, so a folder named in Cyrillic works.
+// The Windows system services under the Win32 backend: the clock, record files through
+// CreateFileW, and the program's and the player's folders. Paths are UTF-8 in the game and
+// UTF-16 at the API, so a folder named in Cyrillic works.
 
-#include "platform/random_source.h"
-#include "platform/system.h"
+#include "platform/os_services.h"
 
 namespace win32ui {
 
-class WindowsServices : public platform::System {
+class WindowsServices : public platform::OsServices {
 public:
     double TimeOfDay() override;
-    void Randomize() override;
-    double Rnd() override;
 
     std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                platform::OpenMode mode) override;
@@ -24,9 +21,6 @@ public:
     std::string UserDataPath() override;
     // To the error output, when there is one, and to a debugger.
     void ReportProblem(const std::string& line) override;
-
-private:
-    platform::RandomSource random_;
 };
 
 }  // namespace win32ui
