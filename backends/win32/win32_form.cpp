@@ -255,6 +255,8 @@ void Win32Form::ShowModal() {
     }
 }
 
+void Win32Form::AccessibleChanged(platform::AccessibleProperty what) { accessible_.Changed(hwnd_.get(), what, false); }
+
 void Win32Form::Unload() { OnClosing(); }
 
 void Win32Form::OnClosing() {
@@ -377,6 +379,9 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (platform::IsClick(platform::vbLeftButton, pressed != nullptr, over)) Fire(pressed->Click);
             return 0;
         }
+        case WM_GETOBJECT:
+            if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_picture.h"
 #include "platform/form_base.h"
@@ -64,6 +65,7 @@ public:
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 protected:
+    void AccessibleChanged(platform::AccessibleProperty what) override;
     void Relayout() override;
     platform::Area WindowOrigin() const override;
     void MoveWindow(double leftTwips, double topTwips) override;
@@ -105,6 +107,7 @@ private:
     bool modal_ = false;
     bool closed_ = false;       // unloaded since last shown
     Win32Label* pressed_ = nullptr;
+    AccessibleWindow accessible_{*this};
     UniqueWindow hwnd_;  // last: its messages may read everything above
 };
 
