@@ -50,6 +50,9 @@ void GameFinished() {
     std::int16_t& best = arrRecords(intLevel);
     if (intTime > 0 && (best <= 0 || intTime < best)) {
         best = intTime;
+        // On the disk before the message opens: a crash, a kill or a power cut from now on
+        // cannot take the new time.
+        SaveRecords();
         ShowWinMessage();
     }
 }

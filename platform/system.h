@@ -19,6 +19,12 @@ enum class LockKind {
     Exclusive,  // a writer: no one else
 };
 
+enum class LockResult {
+    Taken,        // held until the file is closed
+    Busy,         // another open file holds a lock that excludes this one
+    Unsupported,  // the file system keeps no locks
+};
+
 // A file of fixed-length records, open for random access. Record n (from 1) lies at byte
 // (n - 1) * length. Bytes past the end read as 0. `out` and `in` may be longer than one
 // record: they then cover the records from n on, read or written in one go.
@@ -29,10 +35,9 @@ public:
     virtual std::size_t Get(int n, std::span<std::uint8_t> out) = 0;
     // Writes `in` from record n on, as one write; false when it failed.
     virtual bool Put(int n, std::span<const std::uint8_t> in) = 0;
-    // Waits for an advisory lock on the whole file, held until the file is closed; other
-    // copies of the program take it too, so one copy's read-merge-write is never cut into.
-    // False when the file cannot be locked.
-    virtual bool Lock(LockKind kind) = 0;
+    // Takes an advisory lock on the whole file without waiting for it; other copies of the
+    // program take it too, so one copy's read-merge-write is never cut into.
+    virtual LockResult TryLock(LockKind kind) = 0;
     // Waits until what was written has reached the disk; false when it could not.
     virtual bool Flush() = 0;
 };
@@ -60,6 +65,8 @@ public:
 
     // Seconds since midnight.
     virtual double TimeOfDay() = 0;
+    // Lets about that much time pass on this thread, running nothing of the game meanwhile.
+    virtual void Pause(int milliseconds) = 0;
     // Mixes the time of day into the random state.
     virtual void Randomize() = 0;
     // Uniform in [0, 1).

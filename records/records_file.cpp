@@ -75,26 +75,48 @@ std::unique_ptr<platform::RecordFile> Open(const std::string& path, platform::Op
     return platform::Sys().OpenRecordFile(path, RECORD_BYTES, mode);
 }
 
-// The times in a file, read under a shared lock so that no other copy's save is half seen;
-// nullopt when there is such a file but it cannot be read. Where the file system has no
-// locks the file is read all the same.
-std::optional<Times> ReadLocked(std::unique_ptr<platform::RecordFile> file, const std::string& path) {
-    if (!file) {
-        if (platform::Sys().FileExists(path)) return std::nullopt;
-        return Times{};
+constexpr int LOCK_WAIT_MS = 2000;
+constexpr int LOCK_POLL_MS = 20;
+constexpr const char* UNLOCKED = " без блокировки: файл занят другой программой дольше 2 секунд";
+
+// Another copy holds the lock for the few milliseconds of its save. One holding it for
+// seconds is stopped, or is another program: waiting on would hang the game, at exit with
+// the ending signals held back. So the wait has a limit, and past it the file is used
+// without the lock; false then. Where the file system has no locks the file is used as is.
+bool LockWithin(platform::RecordFile& file, platform::LockKind kind) {
+    for (int waited = 0;; waited += LOCK_POLL_MS) {
+        if (file.TryLock(kind) != platform::LockResult::Busy) return true;
+        if (waited >= LOCK_WAIT_MS) return false;
+        platform::Sys().Pause(LOCK_POLL_MS);
     }
-    file->Lock(platform::LockKind::Shared);
-    return ReadAll(*file);
 }
+
+struct Read {
+    std::optional<Times> times;  // nullopt when there is such a file but it cannot be read
+    bool locked = true;
+};
+
+// The times in a file, read under a shared lock so that no other copy's save is half seen.
+Read ReadLocked(std::unique_ptr<platform::RecordFile> file, const std::string& path) {
+    if (!file) {
+        if (platform::Sys().FileExists(path)) return {std::nullopt};
+        return {Times{}};
+    }
+    const bool locked = LockWithin(*file, platform::LockKind::Shared);
+    return {ReadAll(*file), locked};
+}
+
+enum class Saved { No, Yes, Unlocked };
 
 // One copy at a time: under the exclusive lock, what the file holds now is merged with the
 // times held, and the three go back in one write that must reach the disk.
-bool SaveInto(const std::string& path, const Times& held) {
+Saved SaveInto(const std::string& path, const Times& held) {
     const auto file = Open(path, platform::OpenMode::ReadWrite);
-    if (!file) return false;
-    file->Lock(platform::LockKind::Exclusive);
+    if (!file) return Saved::No;
+    const bool locked = LockWithin(*file, platform::LockKind::Exclusive);
     const TimesBytes bytes = Encode(Merge(held, ReadAll(*file)));
-    return file->Put(1, bytes) && file->Flush();
+    if (!file->Put(1, bytes) || !file->Flush()) return Saved::No;
+    return locked ? Saved::Yes : Saved::Unlocked;
 }
 
 std::string Listed(const std::vector<std::string>& paths) {
@@ -105,44 +127,66 @@ std::string Listed(const std::vector<std::string>& paths) {
 
 Times Held() { return {arrRecords(1), arrRecords(2), arrRecords(3)}; }
 
+// All the game has to say about one load or one save, in one line.
+void Report(const std::vector<std::string>& clauses) {
+    if (clauses.empty()) return;
+    std::string line = "Вермо: ";
+    for (std::size_t k = 0; k < clauses.size(); ++k) line += (k == 0 ? "" : "; ") + clauses[k];
+    platform::Sys().ReportProblem(line);
+}
+
 }  // namespace
 
 // Both files count: times kept in the player's file while the program's file could not take
 // them are not hidden by a program's file that works again later.
 void LoadRecords() {
     std::vector<std::string> unreadable;
+    std::vector<std::string> unlocked;
+    const auto take = [&](Read read, const std::string& path) {
+        if (!read.times) unreadable.push_back(path);
+        if (read.times && !read.locked) unlocked.push_back(path);
+        return read.times;
+    };
     const std::string program = ProgramFile();
     // The first open creates the program's file, empty, where its directory allows.
     auto programFile = Open(program, platform::OpenMode::ReadWrite);
     if (!programFile) programFile = Open(program, platform::OpenMode::ReadOnly);
-    std::optional<Times> times = ReadLocked(std::move(programFile), program);
-    if (!times) unreadable.push_back(program);
-
-    Times loaded = times.value_or(Times{});
+    Times loaded = take(ReadLocked(std::move(programFile), program), program).value_or(Times{});
     if (const std::string user = UserFile(); !user.empty() && platform::Sys().FileExists(user)) {
-        const std::optional<Times> userTimes = ReadLocked(Open(user, platform::OpenMode::ReadOnly), user);
-        if (userTimes)
+        if (const std::optional<Times> userTimes = take(ReadLocked(Open(user, platform::OpenMode::ReadOnly), user), user))
             loaded = Merge(loaded, *userTimes);
-        else
-            unreadable.push_back(user);
     }
     for (int n = 1; n <= RECORD_COUNT; ++n) arrRecords(n) = loaded[static_cast<std::size_t>(n - 1)];
-    if (!unreadable.empty())
-        platform::Sys().ReportProblem("Вермо: не удалось прочитать лучшие времена из " + Listed(unreadable));
+
+    std::vector<std::string> clauses;
+    if (!unreadable.empty()) clauses.push_back("не удалось прочитать лучшие времена из " + Listed(unreadable));
+    if (!unlocked.empty()) clauses.push_back("лучшие времена прочитаны из " + Listed(unlocked) + UNLOCKED);
+    Report(clauses);
 }
 
 void SaveRecords() {
     const Times held = Held();
     std::vector<std::string> tried{ProgramFile()};
-    if (SaveInto(tried.back(), held)) return;
-    if (const std::string dir = platform::Sys().UserDataPath(); !dir.empty()) {
-        platform::Sys().MakeDirectories(dir);
-        // Asked again once the folder exists: whose it is only shows now.
-        const std::string user = UserFile();
-        tried.push_back(user.empty() ? dir + FILE_NAME : user);
-        if (!user.empty() && SaveInto(user, held)) return;
+    Saved saved = SaveInto(tried.back(), held);
+    if (saved == Saved::No) {
+        if (const std::string dir = platform::Sys().UserDataPath(); !dir.empty()) {
+            platform::Sys().MakeDirectories(dir);
+            // Asked again once the folder exists: whose it is only shows now.
+            const std::string user = UserFile();
+            tried.push_back(user.empty() ? dir + FILE_NAME : user);
+            if (!user.empty()) saved = SaveInto(user, held);
+        }
     }
-    platform::Sys().ReportProblem("Вермо: не удалось сохранить лучшие времена в " + Listed(tried));
+    if (saved == Saved::Yes) return;
+    if (saved == Saved::Unlocked) {
+        const std::string into = tried.back();
+        tried.pop_back();
+        std::vector<std::string> clauses{"лучшие времена сохранены в " + into + UNLOCKED};
+        if (!tried.empty()) clauses.push_back("не удалось сохранить их в " + Listed(tried));
+        Report(clauses);
+        return;
+    }
+    Report({"не удалось сохранить лучшие времена в " + Listed(tried)});
 }
 
 }  // namespace mdlFunctions

@@ -105,12 +105,12 @@ public:
         return system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in);
     }
 
-    bool Lock(platform::LockKind kind) override {
+    platform::LockResult TryLock(platform::LockKind kind) override {
         const bool exclusive = kind == platform::LockKind::Exclusive;
         system_.LogFile(path_, exclusive ? "lock exclusive" : "lock shared");
-        if (!system_.LockAllowed(path_)) return false;
-        if (system_.onLock) system_.onLock(path_, kind);
-        return true;
+        const platform::LockResult result = system_.LockFor(path_, kind);
+        if (result == platform::LockResult::Taken && system_.onLock) system_.onLock(path_, kind);
+        return result;
     }
 
     bool Flush() override {
@@ -529,6 +529,14 @@ bool TestSystem::WriteAt(const std::string& path, std::size_t offset, std::span<
     if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), 0);
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
     return true;
+}
+
+platform::LockResult TestSystem::LockFor(const std::string& path, platform::LockKind kind) const {
+    if (failLocks_.contains(path)) return platform::LockResult::Unsupported;
+    const auto held = heldLocks_.find(path);
+    const bool shares = held == heldLocks_.end() ||
+                        (held->second == platform::LockKind::Shared && kind == platform::LockKind::Shared);
+    return shares ? platform::LockResult::Taken : platform::LockResult::Busy;
 }
 
 bool TestSystem::FileExists(const std::string& path) { return files_.contains(path) || DirectoryExists(path); }

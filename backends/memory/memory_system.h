@@ -380,6 +380,11 @@ public:
         return workArea;
     }
     double TimeOfDay() override { return timeOfDay; }
+    // No real waiting: the pause is added up, and onPause may act while it "passes".
+    void Pause(int milliseconds) override {
+        pausedMilliseconds += milliseconds;
+        if (onPause) onPause();
+    }
     void Randomize() override {
         ++randomizeCalls;
         rndCallsAtRandomize = rndCalls;
@@ -417,6 +422,8 @@ public:
 
     // --- clock and random source ---
     double timeOfDay = 0;
+    int pausedMilliseconds = 0;
+    std::function<void()> onPause;
     int randomizeCalls = 0;
     int rndCallsAtRandomize = -1;  // how many Rnd calls came before the last Randomize
     // Values Rnd gives next, in order, after those already scripted.
@@ -446,7 +453,8 @@ public:
     //   SetUnwritable      - a directory in which nothing can be created or opened for writing
     //   AddDirectory       - a directory where a file is expected
     //   FailWrites         - opens, but every Put after the first `okPuts` fails
-    //   FailLocks          - opens, but cannot be locked
+    //   FailLocks          - opens, but the file system keeps no locks
+    //   HoldLock           - another program holds a lock on it until ReleaseLock
     //   FailFlushes        - opens and takes writes, but they never reach the disk
     // FileLog() tells, per record file, what was done to it: "lock shared", "lock exclusive",
     // "get <bytes>", "put <bytes>", "flush", "close", each after the file's path and a space.
@@ -462,6 +470,8 @@ public:
     void AddDirectory(const std::string& path);
     void FailWrites(const std::string& path, int okPuts = 0) { failWrites_[path] = okPuts; }
     void FailLocks(const std::string& path) { failLocks_.insert(path); }
+    void HoldLock(const std::string& path, platform::LockKind kind) { heldLocks_[path] = kind; }
+    void ReleaseLock(const std::string& path) { heldLocks_.erase(path); }
     void FailFlushes(const std::string& path) { failFlushes_.insert(path); }
     const std::vector<std::string>& FileLog() const { return fileLog_; }
     // Runs when a record file takes the lock: a second copy of the program can act there.
@@ -474,7 +484,8 @@ public:
     void RunModal(TestForm& form);
     // A record file's Put; false when writes fail for that path.
     bool WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);
-    bool LockAllowed(const std::string& path) const { return !failLocks_.contains(path); }
+    // What a TryLock on the path gets, before onLock runs.
+    platform::LockResult LockFor(const std::string& path, platform::LockKind kind) const;
     bool FlushAllowed(const std::string& path) const { return !failFlushes_.contains(path); }
     void LogFile(const std::string& path, const std::string& what) { fileLog_.push_back(path + " " + what); }
 
@@ -492,6 +503,7 @@ private:
     std::set<std::string> unwritable_;
     std::map<std::string, int> failWrites_;
     std::set<std::string> failLocks_;
+    std::map<std::string, platform::LockKind> heldLocks_;
     std::set<std::string> failFlushes_;
     std::vector<std::string> fileLog_;
     std::vector<FileOpen> opens_;

@@ -16,6 +16,7 @@
 namespace qtui {
 
 using platform::LockKind;
+using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
@@ -31,12 +32,13 @@ public:
 
     // flock belongs to this open file, so closing another descriptor of the same file (as
     // a read-only look at it does) never drops it, unlike a POSIX record lock.
-    bool Lock(LockKind kind) override {
-        const int operation = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+    LockResult TryLock(LockKind kind) override {
+        const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
         while (::flock(fd_, operation) != 0) {
-            if (errno != EINTR) return false;
+            if (errno == EWOULDBLOCK) return LockResult::Busy;
+            if (errno != EINTR) return LockResult::Unsupported;
         }
-        return true;
+        return LockResult::Taken;
     }
 
     bool Flush() override {
@@ -76,6 +78,12 @@ double PosixServices::TimeOfDay() {
     localtime_r(&t, &local);
     const auto sub = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + sub;
+}
+
+void PosixServices::Pause(int milliseconds) {
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 std::unique_ptr<RecordFile> PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,

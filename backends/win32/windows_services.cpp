@@ -11,6 +11,7 @@
 namespace win32ui {
 
 using platform::LockKind;
+using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
@@ -32,10 +33,11 @@ public:
     // Windows' byte-range locks are mandatory: every copy of the game locks one byte far past
     // the records instead, so the copies still wait for each other while any other program
     // can read the file during a save. Closing the handle lets the lock go.
-    bool Lock(LockKind kind) override {
+    LockResult TryLock(LockKind kind) override {
         OVERLAPPED from = At(std::uint64_t{0x7FFFFFFF} << 32);
-        const DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-        return LockFileEx(file_.get(), flags, 0, 1, 0, &from) != FALSE;
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+        if (LockFileEx(file_.get(), flags, 0, 1, 0, &from)) return LockResult::Taken;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::Busy : LockResult::Unsupported;
     }
 
     bool Flush() override { return FlushFileBuffers(file_.get()) != FALSE; }
@@ -71,6 +73,8 @@ double WindowsServices::TimeOfDay() {
     GetLocalTime(&now);
     return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
 }
+
+void WindowsServices::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 std::unique_ptr<RecordFile> WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                             OpenMode mode) {

@@ -10,6 +10,7 @@ namespace win32ui {
 class WindowsServices : public platform::OsServices {
 public:
     double TimeOfDay() override;
+    void Pause(int milliseconds) override;
 
     std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                platform::OpenMode mode) override;

@@ -278,4 +278,68 @@ TEST_F(RecordsFile, SaveWaitingForTheLockSeesTheOtherCopysSave) {
     EXPECT_EQ(sys.File(kProgramFile), Le16({35, 60, 999}));
 }
 
+// Another program, or a stopped copy, holds a lock on the file. The game waits about two
+// seconds of its own clock for it, then reads or saves without it and says so; it never
+// hangs on it.
+struct HeldLockCase {
+    const char* name;
+    platform::LockKind held;
+    int releasedAfter;  // milliseconds of waiting; -1: never
+    bool atLoad;        // held while the game starts, else while it saves
+    int waited;         // milliseconds the game waited in all
+    Bytes saved;
+    std::vector<std::string> problems;
+};
+
+void PrintTo(const HeldLockCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldLock : public ::testing::TestWithParam<HeldLockCase> {
+protected:
+    HeldLock() { m::ResetRecord(); }
+    ~HeldLock() override { m::ResetRecord(); }
+    TestSystem sys;
+};
+
+TEST_P(HeldLock, IsWaitedForABoundedTimeThenTheTimesAreKeptAllTheSame) {
+    const HeldLockCase& t = GetParam();
+    sys.SetFile(kProgramFile, kSample);
+    const auto hold = [&] {
+        sys.HoldLock(kProgramFile, t.held);
+        sys.pausedMilliseconds = 0;
+        sys.onPause = [&] {
+            if (sys.pausedMilliseconds == t.releasedAfter) sys.ReleaseLock(kProgramFile);
+        };
+    };
+    if (t.atLoad) hold();
+    m::LoadRecords();
+    EXPECT_EQ(Loaded(), (Times{42, 100, 999}));
+    sys.ReleaseLock(kProgramFile);
+    if (!t.atLoad) hold();
+    Win(1, 35);
+    sys.SetFile(kProgramFile, Le16({42, 90, 999}));  // the holder's own save, seen all the same
+    m::SaveRecords();
+    EXPECT_EQ(sys.pausedMilliseconds, t.waited);
+    EXPECT_EQ(sys.File(kProgramFile), t.saved);
+    EXPECT_EQ(sys.File(kUserFile), std::nullopt);
+    EXPECT_EQ(sys.problems, t.problems);
+}
+
+const std::string kUnlocked = " без блокировки: файл занят другой программой дольше 2 секунд";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldLock,
+    ::testing::Values(
+        HeldLockCase{"ExclusiveNeverLetGo", platform::LockKind::Exclusive, -1, false, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        // flock -s Program.dat sleep 75
+        HeldLockCase{"SharedNeverLetGo", platform::LockKind::Shared, -1, false, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        HeldLockCase{"LetGoWithinTheWait", platform::LockKind::Exclusive, 500, false, 500, Le16({35, 90, 999}), {}},
+        HeldLockCase{"LetGoAtTheLastLook", platform::LockKind::Exclusive, 2000, false, 2000, Le16({35, 90, 999}), {}},
+        HeldLockCase{"ExclusiveAtStart", platform::LockKind::Exclusive, -1, true, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена прочитаны из " + kProgramFile + kUnlocked}},
+        // Readers share: a reader holding it does not delay the start.
+        HeldLockCase{"SharedAtStart", platform::LockKind::Shared, -1, true, 0, Le16({35, 90, 999}), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -143,7 +143,7 @@ protected:
 
 TEST_F(RecordFileLock, ExclusiveShutsOutEveryOtherOpenUntilClosed) {
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(file->Lock(platform::LockKind::Exclusive));
+    ASSERT_EQ(file->TryLock(platform::LockKind::Exclusive), platform::LockResult::Taken);
     EXPECT_FALSE(CanLock(path, LOCK_SH));
     // Another look at the same file from this process, opened and closed, leaves the lock.
     sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadOnly).reset();
@@ -154,9 +154,30 @@ TEST_F(RecordFileLock, ExclusiveShutsOutEveryOtherOpenUntilClosed) {
 
 TEST_F(RecordFileLock, SharedLetsReadersInAndKeepsWritersOut) {
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(file->Lock(platform::LockKind::Shared));
+    ASSERT_EQ(file->TryLock(platform::LockKind::Shared), platform::LockResult::Taken);
     EXPECT_TRUE(CanLock(path, LOCK_SH));
     EXPECT_FALSE(CanLock(path, LOCK_EX));
+}
+
+// Another program's lock (flock -s Program.dat sleep 75) is told at once, never waited for.
+TEST_F(RecordFileLock, AnotherHoldersLockIsBusyAtOnce) {
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        int held;
+        platform::LockKind asked;
+        platform::LockResult result;
+    };
+    for (const Case c : {Case{LOCK_SH, platform::LockKind::Shared, platform::LockResult::Taken},
+                         Case{LOCK_SH, platform::LockKind::Exclusive, platform::LockResult::Busy},
+                         Case{LOCK_EX, platform::LockKind::Shared, platform::LockResult::Busy},
+                         Case{LOCK_EX, platform::LockKind::Exclusive, platform::LockResult::Busy}}) {
+        const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(other, c.held | LOCK_NB), 0);
+        auto mine = sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite);
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->TryLock(c.asked), c.result) << "held " << c.held << ", asked " << static_cast<int>(c.asked);
+        ::close(other);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ public:
 
     // Runs before each message box opens, with its text.
     std::function<void(const std::string&)> BeforeMessage;
+    // Pauses that take no time let a test see the end of a wait for a lock without waiting.
+    bool instantPauses = false;
 
     std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override { return real_.NewForm(owner); }
     platform::Picture LoadPicture(std::string_view holder) override { return real_.LoadPicture(holder); }
@@ -28,6 +30,9 @@ public:
     void End() override { real_.End(); }
     platform::Area WorkArea(const platform::Form& window) override { return real_.WorkArea(window); }
     double TimeOfDay() override { return real_.TimeOfDay(); }
+    void Pause(int milliseconds) override {
+        if (!instantPauses) real_.Pause(milliseconds);
+    }
     void Randomize() override {}
     double Rnd() override { return rnd_(); }
     std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,

@@ -150,8 +150,16 @@ TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlus
         auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
         ASSERT_NE(file, nullptr);
         EXPECT_TRUE(Free(root_ / L"Program.dat"));
-        ASSERT_TRUE(file->Lock(kind));
+        ASSERT_EQ(file->TryLock(kind), platform::LockResult::Taken);
         EXPECT_FALSE(Free(root_ / L"Program.dat"));
+        // A second copy is told at once that the lock is taken; it never waits for it.
+        auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->TryLock(platform::LockKind::Exclusive), platform::LockResult::Busy);
+        if (kind == platform::LockKind::Exclusive) {
+            EXPECT_EQ(second->TryLock(platform::LockKind::Shared), platform::LockResult::Busy);
+        }
+        second.reset();
         const std::array<std::uint8_t, 6> times{1, 0, 2, 0, 3, 0};
         EXPECT_TRUE(file->Put(1, times));
         EXPECT_TRUE(file->Flush());
@@ -167,8 +175,8 @@ TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlus
     auto first = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
     auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
     ASSERT_TRUE(first && second);
-    EXPECT_TRUE(first->Lock(platform::LockKind::Shared));
-    EXPECT_TRUE(second->Lock(platform::LockKind::Shared));
+    EXPECT_EQ(first->TryLock(platform::LockKind::Shared), platform::LockResult::Taken);
+    EXPECT_EQ(second->TryLock(platform::LockKind::Shared), platform::LockResult::Taken);
 }
 
 TEST_F(Files, TheTimeOfDayIsTheLocalClocksSecondsSinceMidnight) {
