@@ -29,7 +29,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/controls.h"
@@ -367,32 +366,28 @@ TYPED_TEST_P(ControlLayerContract, RecordFilesReadAndWriteWholeRecordsAndReadZer
     EXPECT_FALSE(again->Put(1, record)) << "a read-only file takes no writes";
 }
 
-TYPED_TEST_P(ControlLayerContract, AnExclusiveLockKeepsAnotherCopyWaitingUntilTheFileIsClosed) {
+TYPED_TEST_P(ControlLayerContract, AnExclusiveLockKeepsEveryOtherCopyOutUntilTheFileIsClosed) {
     if (TypeParam::kCannotLock != nullptr) GTEST_SKIP() << TypeParam::kCannotLock;
+    using platform::LockKind;
+    using platform::LockResult;
     const std::string path = this->driver.Folder() + "/Program.dat";
     {
         auto reader = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
         auto another = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly);
         ASSERT_NE(reader, nullptr);
         ASSERT_NE(another, nullptr);
-        ASSERT_TRUE(reader->Lock(platform::LockKind::Shared));
-        ASSERT_TRUE(another->Lock(platform::LockKind::Shared)) << "readers share the file";
+        ASSERT_EQ(reader->TryLock(LockKind::Shared), LockResult::Taken);
+        EXPECT_EQ(another->TryLock(LockKind::Shared), LockResult::Taken) << "readers share the file";
     }
-    auto first = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
-    ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(first->Lock(platform::LockKind::Exclusive));
-    // The other copy reads once it holds the lock: whatever it reads was written whole.
-    std::vector<std::uint8_t> seen(2, 0);
-    std::thread other([&] {
-        auto file = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
-        if (file == nullptr || !file->Lock(platform::LockKind::Exclusive)) return;
-        file->Get(1, seen);
-    });
-    const std::vector<std::uint8_t> time = {0x07, 0x00};
-    EXPECT_TRUE(first->Put(1, time));
-    first.reset();  // closing lets the lock go
-    other.join();
-    EXPECT_EQ(seen, time);
+    auto writer = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
+    auto other = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(writer->TryLock(LockKind::Exclusive), LockResult::Taken);
+    EXPECT_EQ(other->TryLock(LockKind::Exclusive), LockResult::Busy);
+    EXPECT_EQ(other->TryLock(LockKind::Shared), LockResult::Busy);
+    writer.reset();  // closing lets the lock go
+    EXPECT_EQ(other->TryLock(LockKind::Exclusive), LockResult::Taken);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ControlLayerContract, GeometryIsKeptInTwipsAndReadBackAsPlaced,
@@ -405,6 +400,6 @@ REGISTER_TYPED_TEST_SUITE_P(ControlLayerContract, GeometryIsKeptInTwipsAndReadBa
                             AModalFormReturnsOnceUnloadedHoweverItClosesAndUnloadedRunsOnce,
                             AMessageBoxWaitsForThePlayer,
                             RecordFilesReadAndWriteWholeRecordsAndReadZerosPastTheEnd,
-                            AnExclusiveLockKeepsAnotherCopyWaitingUntilTheFileIsClosed);
+                            AnExclusiveLockKeepsEveryOtherCopyOutUntilTheFileIsClosed);
 
 }  // namespace contract

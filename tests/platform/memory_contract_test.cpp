@@ -10,8 +10,8 @@ using testsupport::As;
 class MemoryDriver {
 public:
     static constexpr const char* kCannotLock =
-        "the in-memory files belong to one process, and another copy of the program is what a test "
-        "scripts through onLock: there is no second copy to keep waiting";
+        "the in-memory files take no locks from each other: another copy of the program and its lock "
+        "are what a test scripts (HoldLock, onLock)";
 
     std::string Folder() { return sys_.appPath; }
 
