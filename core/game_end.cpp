@@ -35,11 +35,13 @@ void GameLost(std::int16_t column, std::int16_t row) {
         }
     }
     field.PaintPicture(w.imgBlown->GetPicture(), CellCorner(column), CellCorner(row));
+    DescribeGame();
 }
 
 void GameFinished() {
     blnPlaying = false;
     frmMine().tmrTime->SetEnabled(false);
+    DescribeGame();
 
     if (intLevel == LEVEL_CUSTOM) {
         ShowWinMessage();

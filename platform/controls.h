@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/accessibility.h"
 #include "platform/geometry.h"
 #include "platform/picture.h"
 
@@ -24,8 +25,8 @@ inline constexpr std::int16_t vbAltMask = 4;
 
 // Position and outer size in twips, in the container's client area. Setting a value and
 // reading it back gives the value set; a backend that draws on a screen places the control on
-// whole pixels.
-class Control {
+// whole pixels. What an assistive tool reads of it is its Accessible part.
+class Control : public Accessible {
 public:
     virtual ~Control() = default;
 
@@ -99,6 +100,9 @@ public:
 
     std::function<void()> Click;
 };
+
+// The caption names `control` for assistive tools, as the caption beside a box names it.
+void NameBy(Control& control, Label& caption);
 
 // A single-line text box; Tab moves between text boxes in the order they were created.
 class TextBox : public Control {

@@ -144,6 +144,22 @@ void PrintTo(const Message& message, std::ostream* os) {
     *os << "{\"" << message.text << "\", \"" << message.title << "\"}";
 }
 
+void PrintTo(const AccessibleEvent& event, std::ostream* os) {
+    static constexpr const char* kNames[] = {"role", "name", "value", "description"};
+    *os << "{" << event.control << " " << kNames[static_cast<int>(event.property)] << " \"" << event.now << "\"}";
+}
+
+void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property) {
+    auto* system = dynamic_cast<TestSystem*>(&platform::Sys());
+    if (system == nullptr) return;
+    using P = platform::AccessibleProperty;
+    const std::string now = property == P::Name    ? control.AccessibleName()
+                            : property == P::Value ? control.AccessibleValue()
+                            : property == P::Description ? control.AccessibleDescription()
+                                                         : std::string();
+    system->accessibleEvents.push_back({&control, property, now});
+}
+
 // --- TestPictureBox ---------------------------------------------------------------------
 
 void TestPictureBox::SetBorderStyle(platform::BorderStyle style) {

@@ -55,6 +55,18 @@ class TestSystem;
 // ---------------------------------------------------------------------------------------
 // Controls
 
+// What assistive tools are told: a control's property changed, and what it reads now (the
+// text of a name, value or description; empty for a role).
+struct AccessibleEvent {
+    const platform::Control* control = nullptr;
+    platform::AccessibleProperty property = platform::AccessibleProperty::Value;
+    std::string now;
+    friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
+};
+void PrintTo(const AccessibleEvent& event, std::ostream* os);
+// Adds the change to the installed TestSystem's accessibleEvents.
+void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property);
+
 // Geometry kept exactly as set, plus the container a control was created in.
 template <typename Base>
 class TestGeometry : public platform::PlacedControl<Base> {
@@ -64,6 +76,8 @@ public:
     void SetContainer(platform::PictureBox* container) { container_ = container; }
 
 protected:
+    void AccessibleChanged(platform::AccessibleProperty property) override { RecordAccessibleChange(*this, property); }
+
     // A control that sizes itself to its picture.
     void TakeSizeOf(const platform::Picture& picture) { this->SizeTo(picture.WidthPx(), picture.HeightPx()); }
 
@@ -404,6 +418,10 @@ public:
     // The next ShowModal runs `whileOpen` with the form; queue one per modal form expected.
     void OnModal(std::function<void(TestForm&)> whileOpen) { modal_.push_back(std::move(whileOpen)); }
     std::size_t PendingModals() const { return modal_.size(); }
+
+    // --- assistive tools ---
+    // Every change of a control's role, name, value or description, in order.
+    std::vector<AccessibleEvent> accessibleEvents;
 
     // --- messages and the end ---
     std::vector<Message> messages;

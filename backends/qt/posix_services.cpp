@@ -86,11 +86,42 @@ void PosixServices::Pause(int milliseconds) {
     }
 }
 
+namespace {
+
+// Closed to others: no one but this user writes there. A group of the user's own (one group
+// per user) is still only this user.
+bool ClosedToOthers(const struct stat& st) {
+    const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
+    return !groupWrites && (st.st_mode & S_IWOTH) == 0;
+}
+
+// Mine: this user's own, or the system's.
+bool Mine(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+// Another user could have put a link in a folder open to them, to a file of someone else's
+// that this user may write (as root: any file). So a link is followed only where no one else
+// could have put it or could swap it before the open: in a folder that is this user's and
+// closed to others, or this user's own link in a sticky folder (as /tmp), where no one else
+// can move it. The kernel's protected links apply that rule, but only where it is switched
+// on, and never in a folder open to others without the sticky bit.
+bool MayFollow(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    if (Mine(dir) && ClosedToOthers(dir)) return true;
+    return (dir.st_mode & S_ISVTX) != 0 && link.st_uid == ::geteuid();
+}
+
+}  // namespace
+
 std::unique_ptr<RecordFile> PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                          OpenMode mode) {
-    const int flags = (mode == OpenMode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
     // O_NONBLOCK keeps a FIFO of that name from hanging the game; a regular file ignores it.
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
+    const int flags = (mode == OpenMode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == ELOOP && MayFollow(path)) fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -137,19 +168,13 @@ std::string HomeFromPasswd() {
 // user's or the system's, and closed to others unless sticky (as /tmp is: no one can move
 // another's entry there). Folders still missing are skipped: the game makes them itself.
 bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
-    const auto closed = [](const struct stat& st) {
-        // A group of the user's own (one group per user) is still only this user.
-        const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
-        return !groupWrites && (st.st_mode & S_IWOTH) == 0;
-    };
     std::filesystem::path dir = dataDir;
     for (bool data = true;; data = false) {
         struct stat st {};
         if (::stat(dir.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) return false;
-            if (data && (st.st_uid != ::geteuid() || !closed(st))) return false;
-            if (!data && ((st.st_uid != ::geteuid() && st.st_uid != 0) || (!closed(st) && (st.st_mode & S_ISVTX) == 0)))
-                return false;
+            if (data && (st.st_uid != ::geteuid() || !ClosedToOthers(st))) return false;
+            if (!data && (!Mine(st) || (!ClosedToOthers(st) && (st.st_mode & S_ISVTX) == 0))) return false;
         } else if (errno != ENOENT) {
             return false;
         }

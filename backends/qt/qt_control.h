@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_units.h"
 #include "platform/events.h"
 #include "platform/placed_control.h"
@@ -31,6 +32,8 @@ public:
 
 protected:
     virtual QWidget& widget() = 0;
+
+    void AccessibleChanged(platform::AccessibleProperty what) override { Announce(widget(), *this, what); }
 
     void Place() override {
         const platform::PixelRect r = this->PlacePx();

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_image.h"
 #include "backends/qt/qt_label.h"
 #include "backends/qt/qt_menu_item.h"
@@ -55,6 +56,8 @@ QtForm::QtForm(QtForm* owner)
       window_(std::make_unique<FormWindow>(owner ? owner->Window() : nullptr)),
       client_(new FormClient(window_.get())) {
     window_->Closing = [this] { OnClosing(); };
+    Expose(*window_, *this);
+    ExposePane(*client_);
     client_->setFont(FormFont());
     ApplyFlags();
 }
@@ -197,6 +200,8 @@ void QtForm::ShowModal() {
 }
 
 void QtForm::Unload() { window_->close(); }
+
+void QtForm::AccessibleChanged(platform::AccessibleProperty what) { Announce(*window_, *this, what); }
 
 void QtForm::OnClosing() {
     Fire(Unloaded);

@@ -65,6 +65,7 @@ public:
     QMenuBar* MenuBar() { return menuBar_; }
 
 protected:
+    void AccessibleChanged(platform::AccessibleProperty what) override;
     platform::PixelSize FramePx() const override;
     void Relayout() override;
     platform::Area WindowOrigin() const override;

@@ -41,6 +41,7 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 QtLabel::QtLabel(QWidget* container) : widget_(new LabelWidget(container)) {
     widget_->Clicked = [this] { Fire(Click); };
+    Expose(*widget_, *this);
     SetVisible(true);
 }
 

@@ -131,6 +131,8 @@ QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(contain
         const QPointF at = event->position();
         Mouse(pressed, ButtonCode(event->button()), ShiftCode(event->modifiers()), at.x(), at.y());
     };
+    Expose(*frame_, *this);
+    LookThrough(frame_->Client());
     SetVisible(true);
 }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "backends/qt/picture_loader.h"
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_form.h"
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_style.h"
@@ -30,6 +31,7 @@ void SetUpApplication() {
     palette.setColor(QPalette::Button, face);
     QApplication::setPalette(palette);
     QApplication::setWindowIcon(LoadWindowIcon());
+    InstallAccessibility();
 }
 
 QtSystem::QtSystem(std::function<void()> end)

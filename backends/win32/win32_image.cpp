@@ -47,6 +47,9 @@ LRESULT Win32Image::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (platform::IsClick(platform::vbLeftButton, pressedHere, PtInRect(&client, at) != FALSE)) Fire(Click);
             return 0;
         }
+        case WM_GETOBJECT:
+            if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }

@@ -27,6 +27,7 @@ public:
 protected:
     void Place() override { PlaceWindow(hwnd_.get()); }
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    HWND AccessibleHwnd() const override { return hwnd_.get(); }
     void BorderChanged() override;
     void ClearImage() override;
     void PaintPx(const platform::Picture& picture, int x, int y) override;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 
 #include "backends/win32/win32_form.h"
@@ -30,13 +31,17 @@ void PrepareProcess() {
     ReleaseDC(nullptr, screen);
 }
 
+// Assistive tools fetch the windows' objects through COM: the thread is an apartment of its own.
 Win32System::Win32System(std::function<void()> end)
     : end_(std::move(end)),
+      com_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))),
       pictures_([](std::string_view name) { return LoadBitmapResource(Instance(), std::string(name)); }) {
     platform::SetProgramEnded(false);
 }
 
-Win32System::~Win32System() = default;
+Win32System::~Win32System() {
+    if (com_) CoUninitialize();
+}
 
 void Win32System::DefaultEnd() { PostQuitMessage(0); }
 

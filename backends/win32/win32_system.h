@@ -33,6 +33,7 @@ public:
 
 private:
     std::function<void()> end_;
+    bool com_;
     platform::PictureCache pictures_;
 };
 

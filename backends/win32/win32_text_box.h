@@ -24,6 +24,8 @@ public:
 protected:
     void Place() override { PlaceWindow(hwnd_.get()); }
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    // The edit's window text is what the player typed: the name goes to the tools alone.
+    void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(hwnd_.get(), what, false); }
 
 private:
     HWND& focus_;

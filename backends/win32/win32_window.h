@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_units.h"
 #include "platform/placed_control.h"
@@ -61,12 +62,19 @@ public:
     }
 
 protected:
+    // The window tools ask about the control; nullptr for one its form draws.
+    virtual HWND AccessibleHwnd() const { return nullptr; }
+    void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(AccessibleHwnd(), what, true); }
+
     // For controls with a window of their own.
     void PlaceWindow(HWND hwnd) const {
         const RECT r = Bounds();
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+
+    // Outlives the derived control's window: the window's last messages may still ask.
+    AccessibleWindow accessible_{*this};
 };
 
 }  // namespace win32ui

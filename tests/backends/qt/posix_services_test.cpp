@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -121,6 +124,76 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"OthersCanWriteAboveIt", "T/open", "T/home", "", {{"open", 0777}, {"open/vermo", 0755}}},
                       DataCase{"StickyFolderAboveIt", "T/open", "T/home", "T/open/vermo", {{"open", 01777}}},
                       DataCase{"AnotherUsersFolderAboveIt", "T/theirs", "T/home", "", {{"theirs", 0755}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's file as a link, as another user could leave one in a folder open to them,
+// pointing at a private file of someone else's: followed only where no one else could have
+// put it or swapped it.
+struct LinkCase {
+    const char* name;
+    mode_t folderMode;
+    bool theirFolder;
+    bool theirLink;
+    bool toMissingFile;  // the link points where no file is yet: an open that creates would make it
+    bool followed;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFileLink : public ::testing::TestWithParam<LinkCase> {};
+
+constexpr uid_t kOther = 65534;
+
+TEST_P(ProgramFileLink, IsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
+    const LinkCase& t = GetParam();
+    if ((t.theirFolder || t.theirLink) && ::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    TempDir temp;
+    const fs::path privateFile = temp.Path() / "private" / (t.toMissingFile ? "none" : "secret");
+    fs::create_directories(privateFile.parent_path());
+    if (!t.toMissingFile) {
+        std::ofstream(privateFile) << "secret";
+        ::chmod(privateFile.c_str(), 0600);
+    }
+    const fs::path folder = temp.Path() / "game";
+    fs::create_directories(folder);
+    const fs::path link = folder / "Program.dat";
+    fs::create_symlink(privateFile, link);
+    if (t.theirLink) {
+        ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0) << std::strerror(errno);
+    }
+    if (t.theirFolder) {
+        ASSERT_EQ(::chown(folder.c_str(), kOther, kOther), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), t.folderMode), 0);
+
+    qtui::QtSystem sys;
+    for (const auto mode : {platform::OpenMode::ReadWrite, platform::OpenMode::ReadOnly}) {
+        auto file = sys.OpenRecordFile(link.string(), 2, mode);
+        const bool opened = file != nullptr;
+        EXPECT_EQ(opened, t.followed && !(t.toMissingFile && mode == platform::OpenMode::ReadOnly))
+            << (mode == platform::OpenMode::ReadWrite ? "read-write" : "read-only");
+    }
+    if (!t.followed) {
+        if (t.toMissingFile) {
+            EXPECT_FALSE(fs::exists(privateFile)) << "the open made the file the link points at";
+        } else {
+            std::ifstream in(privateFile);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramFileLink,
+    ::testing::Values(LinkCase{"OwnLinkInOwnFolder", 0755, false, false, false, true},
+                      LinkCase{"TheirLinkInOwnClosedFolder", 0755, false, true, false, true},
+                      LinkCase{"OwnLinkInStickyFolder", 01777, false, false, false, true},
+                      LinkCase{"TheirLinkInStickyFolder", 01777, false, true, false, false},
+                      LinkCase{"TheirLinkToNoFileInStickyFolder", 01777, false, true, true, false},
+                      LinkCase{"TheirLinkInOpenFolder", 0777, false, true, false, false},
+                      // Without the sticky bit anyone can swap even this user's own link.
+                      LinkCase{"OwnLinkInOpenFolder", 0777, false, false, false, false},
+                      LinkCase{"TheirLinkInTheirFolder", 0755, true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A lock the test takes on its own descriptor, without waiting: false when the game's lock
