@@ -21,10 +21,8 @@ namespace platform {
 // the free part of its screen: moved onto it, its left and top edges kept when it is larger.
 // A wider window over a small one near the screen's edge would otherwise lose its left part.
 inline PixelRect KeepOnScreen(int x, int y, PixelSize size, PixelRect room) {
-    const int right = room.left + room.width;
-    const int bottom = room.top + room.height;
-    return {std::clamp(x, room.left, std::max(room.left, right - size.width)),
-            std::clamp(y, room.top, std::max(room.top, bottom - size.height)), size.width, size.height};
+    return {static_cast<int>(KeptWithin(x, size.width, room.left, room.width)),
+            static_cast<int>(KeptWithin(y, size.height, room.top, room.height)), size.width, size.height};
 }
 
 class FormBase : public Form {
@@ -95,6 +93,7 @@ protected:
     FormBorderStyle BorderStyleSet() const { return border_; }
     StartUpPosition StartUpPositionSet() const { return position_; }
     bool ShowsInTaskbar() const { return showInTaskbar_; }
+    bool Placed() const { return placed_; }
 
     // The frame, caption and menu bar around the client area, in pixels.
     virtual PixelSize FramePx() const = 0;

@@ -24,7 +24,10 @@ void TickTimer::SetEnabled(bool enabled) {
 
 void TickTimer::Apply() {
     const bool run = enabled_ && interval_ > 0;
-    if (run && !source_->Active()) source_->Start(interval_);
+    if (run && !source_->Active()) {
+        source_->Start(interval_);
+        ++starts_;
+    }
     if (!run && source_->Active()) source_->Stop();
 }
 

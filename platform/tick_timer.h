@@ -32,6 +32,8 @@ public:
 
     TickSource& Source() { return *source_; }
     const TickSource& Source() const { return *source_; }
+    // How many times the rhythm has begun: a restart begins its interval anew.
+    int Starts() const { return starts_; }
 
 private:
     void Apply();
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<TickSource> source_;
     int interval_ = 0;
     bool enabled_ = false;
+    int starts_ = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "backends/memory/memory_system.h"
 
+#include "platform/events.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,11 +59,23 @@ Test& Downcast(Interface& object, const char* kind) {
     return *test;
 }
 
+// Runs a handler as an event would; false when nothing handles it (or the program has ended).
 bool Run(const std::function<void()>& handler) {
-    if (!handler) return false;
+    if (!handler || platform::ProgramEnded()) return false;
     handler();
     return true;
 }
+
+// A rhythm the test gives by hand, one Fire at a time.
+class HandTicks final : public platform::TickSource {
+public:
+    void Start(int) override { active_ = true; }
+    void Stop() override { active_ = false; }
+    bool Active() const override { return active_; }
+
+private:
+    bool active_ = false;
+};
 
 // A record file over the system's in-memory files; it sees changes made by others at once,
 // as a second copy of the program would.
@@ -158,20 +172,39 @@ void RecordAccessibleChange(const platform::Control& control, platform::Accessib
 
 // --- TestPictureBox ---------------------------------------------------------------------
 
+void TestPictureBox::SetBorderStyle(platform::BorderStyle style) {
+    borderStyle = style;
+    FitPicture();
+}
+
 void TestPictureBox::SetAutoSize(bool on) {
     autoSize = on;
-    if (autoSize && picture_) TakeSizeOf(picture_);
+    FitPicture();
 }
 
 void TestPictureBox::SetPicture(const platform::Picture& picture) {
     picture_ = picture;
-    if (autoSize) TakeSizeOf(picture_);
+    FitPicture();
+    ShowOwnPicture();
+}
+
+void TestPictureBox::FitPicture() {
+    if (!autoSize || !picture_) return;
+    const int border = borderStyle == platform::BorderStyle::FixedSingle ? 2 * 2 : 0;
+    SizeTo(picture_.WidthPx() + border, picture_.HeightPx() + border);
+}
+
+void TestPictureBox::ShowOwnPicture() {
+    if (!picture_) return;
+    const double unit = UnitsPerPixel();
+    image_.push_back({picture_.Name(), 0, 0, picture_.WidthPx() * unit, picture_.HeightPx() * unit});
 }
 
 void TestPictureBox::Cls() {
     log_.push_back({SurfaceOp::Kind::Cls, std::string(), 0, 0});
     image_.clear();
     compactedSize_ = 0;
+    ShowOwnPicture();
 }
 
 double TestPictureBox::UnitsPerPixel() const {
@@ -231,11 +264,11 @@ std::string TestPictureBox::TopAt(double x, double y) const {
 }
 
 void TestPictureBox::Press(std::int16_t button, float x, float y, std::int16_t shift) {
-    if (MouseDown) MouseDown(button, shift, x, y);
+    platform::Fire(MouseDown, button, shift, x, y);
 }
 
 void TestPictureBox::Release(std::int16_t button, float x, float y, std::int16_t shift) {
-    if (MouseUp) MouseUp(button, shift, x, y);
+    platform::Fire(MouseUp, button, shift, x, y);
 }
 
 void TestPictureBox::Click(std::int16_t button, float x, float y, std::int16_t shift) {
@@ -245,8 +278,12 @@ void TestPictureBox::Click(std::int16_t button, float x, float y, std::int16_t s
 
 // --- small controls ---------------------------------------------------------------------
 
-bool TestImage::ClickIt() { return Run(Click); }
-bool TestLabel::ClickIt() { return Run(Click); }
+bool TestImage::ClickIt(std::int16_t button, bool releasedOver) {
+    return platform::IsClick(button, true, releasedOver) && Run(Click);
+}
+bool TestLabel::ClickIt(std::int16_t button, bool releasedOver) {
+    return platform::IsClick(button, true, releasedOver) && Run(Click);
+}
 bool TestMenuItem::ClickIt() { return Run(Click); }
 
 void TestTextBox::SetFocus() {
@@ -259,9 +296,11 @@ void TestTextBox::SetFocus() {
 void TestTextBox::Keys(const std::string& keys) { SetText(allSelected_ ? keys : text_ + keys); }
 bool TestTextBox::HasFocus() const { return form_.Focused() == this; }
 
+TestTimer::TestTimer() : TickTimer(std::make_unique<HandTicks>()) {}
+
 bool TestTimer::Fire() {
-    if (!enabled_) return false;
-    Run(Tick);
+    if (!Source().Active()) return false;
+    Source().Fired();
     return true;
 }
 
@@ -329,6 +368,13 @@ void TestForm::Unload() {
     Run(Unloaded);
 }
 
+void TestForm::Tab() {
+    if (textBoxes_.empty()) return;
+    const auto at = std::find_if(textBoxes_.begin(), textBoxes_.end(), [this](const auto& box) { return box.get() == focused_; });
+    const std::size_t next = at == textBoxes_.end() ? 0 : (static_cast<std::size_t>(at - textBoxes_.begin()) + 1) % textBoxes_.size();
+    textBoxes_[next]->SetFocus();
+}
+
 TestMenuItem& TestForm::Menu(std::string_view caption) {
     for (const auto& item : menuItems_)
         if (CaptionMatches(item->Caption(), caption)) return *item;
@@ -359,9 +405,20 @@ TestForm& As(platform::Form& form) { return Downcast<TestForm>(form, "form"); }
 
 // --- TestSystem -------------------------------------------------------------------------
 
-TestSystem::TestSystem() { platform::SetSystem(this); }
+TestSystem::TestSystem() {
+    platform::SetSystem(this);
+    platform::SetProgramEnded(false);
+}
 
-TestSystem::~TestSystem() { platform::SetSystem(nullptr); }
+TestSystem::~TestSystem() {
+    platform::SetSystem(nullptr);
+    platform::SetProgramEnded(false);
+}
+
+void TestSystem::End() {
+    ++endCalls;
+    platform::SetProgramEnded(true);
+}
 
 std::unique_ptr<platform::Form> TestSystem::NewForm(platform::Form* owner) {
     auto form = std::make_unique<TestForm>(*this, owner ? &As(*owner) : nullptr);

@@ -26,7 +26,7 @@
 //   fallback source is set. TimeOfDay is settable; Randomize calls are counted.
 // - MsgBox is recorded (text, title); OnMsgBox runs while the box is "open".
 // - WorkArea gives workArea, a 1920 x 1200 screen less its task bar unless a test sets another.
-// - End is recorded; the test decides what it means.
+// - End is recorded; from then on, as on every backend, no handler of the game runs.
 // - ShowModal runs the next callback queued with OnModal while the form is "open"; the
 //   callback types, clicks and finally unloads the form. A form left open fails the test.
 // - Files live in an in-memory file system with faults to inject (see the file section).
@@ -45,6 +45,7 @@
 
 #include "platform/placed_control.h"
 #include "platform/system.h"
+#include "platform/tick_timer.h"
 
 namespace testsupport {
 
@@ -108,7 +109,7 @@ void PrintTo(const SurfaceOp& op, std::ostream* os);
 
 class TestPictureBox final : public TestGeometry<platform::PictureBox> {
 public:
-    void SetBorderStyle(platform::BorderStyle style) override { borderStyle = style; }
+    void SetBorderStyle(platform::BorderStyle style) override;
     void SetBackColor(platform::Color color) override { backColor = color; }
     void SetScaleMode(platform::ScaleMode mode) override { scaleMode = mode; }
     void SetAutoRedraw(bool on) override { autoRedraw = on; }
@@ -149,6 +150,11 @@ private:
     };
     double UnitsPerPixel() const;
     void Compact();
+    // AutoSize: the picture and the border around it.
+    void FitPicture();
+    // The surface's own picture is its background: it shows from the top-left, under what is
+    // painted later, and survives a clear.
+    void ShowOwnPicture();
 
     platform::Picture picture_;
     std::vector<SurfaceOp> log_;
@@ -167,7 +173,9 @@ public:
     // --- for tests ---
     std::string PictureName() const { return picture_.Name(); }
     // Runs Click as the player's click would; false when nothing handles it.
-    bool ClickIt();
+    bool ClickIt() { return ClickIt(platform::vbLeftButton, true); }
+    // The player presses `button` on the image and releases it over it or away from it.
+    bool ClickIt(std::int16_t button, bool releasedOver);
     int pictureSets = 0;
 
 private:
@@ -185,7 +193,8 @@ public:
     void SetTransparent(bool on) override { transparent = on; }
     void SetAutoSize(bool on) override { autoSize = on; }
     // --- for tests ---
-    bool ClickIt();
+    bool ClickIt() { return ClickIt(platform::vbLeftButton, true); }
+    bool ClickIt(std::int16_t button, bool releasedOver);
 
     std::string caption;
     platform::Color foreColor{0x000000};
@@ -220,24 +229,14 @@ private:
     bool allSelected_ = false;
 };
 
-class TestTimer final : public platform::Timer {
+// The shared timer over a rhythm the test gives by hand. Starts() tells how often the rhythm
+// began anew.
+class TestTimer final : public platform::TickTimer {
 public:
-    int Interval() const override { return interval_; }
-    void SetInterval(int ms) override { interval_ = ms; }
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool enabled) override {
-        if (enabled && !enabled_) ++starts;
-        enabled_ = enabled;
-    }
+    TestTimer();
     // --- for tests ---
-    // One interval passes: runs Tick when enabled. False when the timer was off.
+    // One interval passes: runs Tick when running. False when the timer was off.
     bool Fire();
-    // How often the timer went from stopped to running (a new rhythm each time).
-    int starts = 0;
-
-private:
-    int interval_ = 0;
-    bool enabled_ = false;
 };
 
 class TestMenuItem final : public platform::MenuItem {
@@ -313,6 +312,9 @@ public:
     bool ClickLabel(std::string_view caption) { return LabelCaptioned(caption).ClickIt(); }
     // The player closes the window with its close box.
     void CloseBox() { Unload(); }
+    // The player presses Tab: the next text box in the order they were made takes the focus,
+    // its whole text selected.
+    void Tab();
 
     const std::vector<std::unique_ptr<TestPictureBox>>& PictureBoxes() const { return boxes_; }
     const std::vector<std::unique_ptr<TestImage>>& Images() const { return images_; }
@@ -386,7 +388,7 @@ public:
     std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override;
     platform::Picture LoadPicture(std::string_view holder) override;
     void MsgBox(const std::string& text, const std::string& title) override;
-    void End() override { ++endCalls; }
+    void End() override;
     platform::Area WorkArea(const platform::Form& window) override {
         workAreaAskedFor = &window;
         return workArea;

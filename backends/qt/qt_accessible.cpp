@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
 #include <QScreen>
 #include <QVariant>
 
@@ -17,7 +19,6 @@ using platform::Role;
 constexpr char kControl[] = "vermoAccessibleControl";
 constexpr char kLookThrough[] = "vermoAccessibleLookThrough";
 constexpr char kPane[] = "vermoAccessiblePane";
-constexpr char kQtOwn[] = "vermoAccessibleQtOwn";
 
 platform::Control* ControlOf(const QObject* object) {
     return object ? static_cast<platform::Control*>(object->property(kControl).value<void*>()) : nullptr;
@@ -179,11 +180,91 @@ private:
     platform::Control& control_;
 };
 
+// A text box: Qt's line edit read through an interface of ours, so its place is in the screen's
+// pixels too. Its text, caret and selection are the line edit's; Qt raises their events.
+class TextBoxInterface final : public WidgetInterface,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+public:
+    TextBoxInterface(QLineEdit* edit, const platform::Control& control)
+        : WidgetInterface(edit, QAccessible::EditableText), control_(control) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name: return ToQString(control_.AccessibleName());
+            case QAccessible::Value: return Edit().text();
+            case QAccessible::Description: return ToQString(control_.AccessibleDescription());
+            default: return WidgetInterface::text(t);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = WidgetInterface::state();
+        s.editable = true;
+        s.selectableText = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return WidgetInterface::interface_cast(type);
+    }
+
+    // QAccessibleTextInterface
+    void selection(int n, int* start, int* end) const override {
+        *start = *end = 0;
+        if (n != 0 || !Edit().hasSelectedText()) return;
+        *start = Edit().selectionStart();
+        *end = *start + static_cast<int>(Edit().selectedText().size());
+    }
+    int selectionCount() const override { return Edit().hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { Edit().setSelection(start, end - start); }
+    void removeSelection(int) override { Edit().deselect(); }
+    void setSelection(int, int start, int end) override { Edit().setSelection(start, end - start); }
+    int cursorPosition() const override { return Edit().cursorPosition(); }
+    void setCursorPosition(int position) override { Edit().setCursorPosition(position); }
+    QString text(int start, int end) const override { return Edit().text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Edit().text().size()); }
+    QRect characterRect(int offset) const override {
+        // Where the line edit lays its text: inside its frame and its margin of 2 pixels, unscrolled.
+        const QLineEdit& e = Edit();
+        const QFontMetrics metrics = e.fontMetrics();
+        const int inset = e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &e) + 2 + e.textMargins().left();
+        const QString text = e.text();
+        const int x = inset + metrics.horizontalAdvance(text.left(offset));
+        const int w = offset < text.size() ? metrics.horizontalAdvance(text.at(offset)) : 1;
+        return ScreenRect(e, QRect(x, (e.height() - metrics.height()) / 2, w, metrics.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Edit().cursorPositionAt(Edit().mapFromGlobal(FromScreen(Edit(), point)));
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        Edit().setText(Edit().text().replace(start, end - start, text));
+    }
+
+private:
+    QLineEdit& Edit() const { return *static_cast<QLineEdit*>(widget()); }
+
+    const platform::Control& control_;
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     platform::Control* control = ControlOf(object);
-    if (control != nullptr && !object->property(kQtOwn).toBool()) return new ControlInterface(widget, *control);
+    if (control != nullptr) {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) return new TextBoxInterface(edit, *control);
+        return new ControlInterface(widget, *control);
+    }
     if (object->property(kPane).toBool()) return new WidgetInterface(widget, QAccessible::Pane);
     return nullptr;
 }
@@ -194,11 +275,6 @@ void InstallAccessibility() { QAccessible::installFactory(Factory); }
 
 void Expose(QWidget& widget, platform::Control& control) {
     widget.setProperty(kControl, QVariant::fromValue(static_cast<void*>(&control)));
-}
-
-void ExposeQtWidget(QWidget& widget, platform::Control& control) {
-    Expose(widget, control);
-    widget.setProperty(kQtOwn, true);
 }
 
 void LookThrough(QWidget& widget) { widget.setProperty(kLookThrough, true); }
@@ -225,15 +301,24 @@ void Announce(QWidget& widget, const platform::Control& control, platform::Acces
     }
 }
 
-QRect ScreenRect(const QWidget& widget) {
-    const QRect logical(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+// Qt keeps a screen's top-left corner the same in its pixels and the screen's.
+QRect ScreenRect(const QWidget& widget, const QRect& local) {
+    const QRect logical(widget.mapToGlobal(local.topLeft()), local.size());
     const QScreen* screen = widget.screen();
     if (screen == nullptr) return logical;
-    // Qt keeps a screen's top-left corner the same in its pixels and the screen's.
     const QPoint origin = screen->geometry().topLeft();
     const qreal scale = screen->devicePixelRatio();
     const QPointF topLeft = QPointF(origin) + QPointF(logical.topLeft() - origin) * scale;
     return QRectF(topLeft, QSizeF(logical.size()) * scale).toRect();
+}
+
+QRect ScreenRect(const QWidget& widget) { return ScreenRect(widget, widget.rect()); }
+
+QPoint FromScreen(const QWidget& widget, const QPoint& point) {
+    const QScreen* screen = widget.screen();
+    if (screen == nullptr) return point;
+    const QPoint origin = screen->geometry().topLeft();
+    return origin + QPointF(QPointF(point - origin) / screen->devicePixelRatio()).toPoint();
 }
 
 }  // namespace qtui

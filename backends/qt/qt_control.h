@@ -26,6 +26,10 @@ inline bool IsClick(const QWidget& widget, const QMouseEvent& event) {
 // Shared: platform::PlacedControl of the control's interface, or a shared base built on it.
 template <class Shared>
 class QtControl : public Shared {
+public:
+    // The widget that shows the control.
+    QWidget& Widget() { return widget(); }
+
 protected:
     virtual QWidget& widget() = 0;
 

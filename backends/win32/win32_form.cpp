@@ -74,8 +74,8 @@ void Win32Form::ApplyStyle() {
     if (!hwnd_) return;
     SetWindowLongPtrW(hwnd_.get(), GWL_STYLE, static_cast<LONG_PTR>(Style() | (Visible() ? WS_VISIBLE : 0)));
     SetWindowLongPtrW(hwnd_.get(), GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyle()));
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The new frame comes in the same step as the size it gives.
+    frameChanged_ = true;
     Relayout();
 }
 
@@ -92,20 +92,34 @@ SIZE Win32Form::ClientPx() const {
     return {r.right, r.bottom};
 }
 
-void Win32Form::Relayout() {
-    if (!hwnd_) return;
-    laidOut_ = true;
+SIZE Win32Form::OuterPx() const {
     const platform::PixelSize frame = FramePx();
     const SIZE device = FrameDevicePx();
     const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Width())) - frame.width) * Scale();
     const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Height())) - frame.height) * Scale();
-    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx, clientH + device.cy, flags);
-    // A narrow window wraps its menu bar onto more rows: the window grows by what they take.
-    const SIZE got = ClientPx();
-    if (got.cy != clientH || got.cx != clientW)
-        SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx + (clientW - got.cx),
-                     clientH + device.cy + (clientH - got.cy), flags);
+    SIZE outer{clientW + device.cx, clientH + device.cy};
+    // The system works out the client area of that size as it would for the window itself:
+    // a narrow window wraps its menu bar onto more rows, and grows by what they take.
+    RECT client{0, 0, outer.cx, outer.cy};
+    SendMessageW(hwnd_.get(), WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    outer.cx += clientW - (client.right - client.left);
+    outer.cy += clientH - (client.bottom - client.top);
+    return outer;
+}
+
+void Win32Form::Place(int x, int y, UINT flags) {
+    outer_ = OuterPx();
+    if (frameChanged_) flags |= SWP_FRAMECHANGED;
+    frameChanged_ = false;
+    placing_ = true;
+    SetWindowPos(hwnd_.get(), nullptr, x, y, outer_.cx, outer_.cy, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    placing_ = false;
+}
+
+void Win32Form::Relayout() {
+    // A hidden window is given its geometry when shown, all at once: a window manager carries
+    // out a hidden window's changes late, and a stale one could reach the window once shown.
+    if (hwnd_ && Visible()) Place(0, 0, SWP_NOMOVE);
 }
 
 platform::Area Win32Form::WindowOrigin() const {
@@ -116,7 +130,7 @@ platform::Area Win32Form::WindowOrigin() const {
 }
 
 void Win32Form::MoveWindow(double leftTwips, double topTwips) {
-    SetWindowPos(hwnd_.get(), nullptr, Px(leftTwips), Px(topTwips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Visible()) SetWindowPos(hwnd_.get(), nullptr, Px(leftTwips), Px(topTwips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::SetVisible(bool visible) {
@@ -180,9 +194,11 @@ platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std
         AppendMenuW(menu, MF_STRING, id, MenuText(caption, shortcut).c_str());
     auto& item = *items_.emplace_back(std::make_unique<Win32MenuItem>(menu, id, caption, shortcut));
     if (shortcut != platform::Shortcut::None) RebuildAccelerators();
-    DrawMenuBar(hwnd_.get());
-    // The bar may take another row: the window is laid out anew when next shown.
-    laidOut_ = false;
+    // A hidden window's bar is measured when the window is placed for showing.
+    if (Visible()) {
+        DrawMenuBar(hwnd_.get());
+        Relayout();  // the bar may take another row
+    }
     return item;
 }
 
@@ -195,23 +211,26 @@ void Win32Form::RebuildAccelerators() {
 }
 
 void Win32Form::Show() {
-    if (!laidOut_) Relayout();
     closed_ = false;
-    if (StartUpPositionSet() == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !Visible()) {
-        RECT over{}, mine{};
-        GetWindowRect(owner_->Hwnd(), &over);
-        GetWindowRect(hwnd_.get(), &mine);
-        const int w = mine.right - mine.left;
-        const int h = mine.bottom - mine.top;
-        const RECT room = WorkAreaOf(owner_->Hwnd());
-        const platform::PixelRect at = platform::KeepOnScreen(
-            (over.left + over.right) / 2 - w / 2, (over.top + over.bottom) / 2 - h / 2, {w, h},
-            {room.left, room.top, room.right - room.left, room.bottom - room.top});
-        SetWindowPos(hwnd_.get(), nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!Visible()) PlaceForShowing();
     ShowWindow(hwnd_.get(), SW_SHOW);
     SetForegroundWindow(hwnd_.get());
     if (focus_ != nullptr && GetActiveWindow() == hwnd_.get()) SetFocus(focus_);
+}
+
+void Win32Form::PlaceForShowing() {
+    if (Placed()) return Place(Px(Left()), Px(Top()), 0);
+    if (StartUpPositionSet() != platform::StartUpPosition::CenterOwner || owner_ == nullptr)
+        return Place(0, 0, SWP_NOMOVE);
+    const SIZE size = OuterPx();
+    RECT over{};
+    GetWindowRect(owner_->Hwnd(), &over);
+    const RECT room = WorkAreaOf(owner_->Hwnd());
+    const platform::PixelRect at = platform::KeepOnScreen(
+        (over.left + over.right) / 2 - size.cx / 2, (over.top + over.bottom) / 2 - size.cy / 2,
+        {static_cast<int>(size.cx), static_cast<int>(size.cy)},
+        {room.left, room.top, room.right - room.left, room.bottom - room.top});
+    Place(at.left, at.top, 0);
 }
 
 void Win32Form::ShowModal() {
@@ -327,6 +346,16 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_WINDOWPOSCHANGING: {
+            // Only the layout sizes a fixed frame: any other size, such as a window manager's
+            // late answer to an old request, is put back.
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+            if (!placing_ && outer_.cx > 0 && (pos->flags & SWP_NOSIZE) == 0) {
+                pos->cx = outer_.cx;
+                pos->cy = outer_.cy;
+            }
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
         case WM_GETMINMAXINFO: {
             // The layout decides the size, however narrow: a 1 x 1 field included.
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);

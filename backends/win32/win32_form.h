@@ -2,7 +2,8 @@
 // A form: a top-level window with an optional native menu bar. Width and Height are its outer
 // size as the system computes it from the client area (frame, caption and menu bar), so the
 // layout formulas size the real window; the client area always comes out as designed, even
-// when a narrow window wraps its menu bar onto more rows.
+// when a narrow window wraps its menu bar onto more rows. A hidden window takes its style,
+// size and place when shown, in one step, and a fixed frame keeps the size the layout gave it.
 
 #include <windows.h>
 
@@ -75,6 +76,12 @@ private:
     DWORD Style() const;
     DWORD ExStyle() const;
     void ApplyStyle();
+    // The outer size, in device pixels, that gives the laid-out client area.
+    SIZE OuterPx() const;
+    // Gives the window its outer size, and its place unless `flags` says SWP_NOMOVE, in one step.
+    void Place(int x, int y, UINT flags);
+    // Style, size and place of a hidden window about to show, all in that one step.
+    void PlaceForShowing();
     SIZE FrameDevicePx() const;
     HWND ContainerOf(platform::PictureBox* container) const;
     void RebuildAccelerators();
@@ -94,7 +101,9 @@ private:
 
     std::uint32_t back_;
     platform::Picture background_;
-    bool laidOut_ = false;      // sized since the menu last changed
+    bool frameChanged_ = false; // style set since the window was last placed
+    bool placing_ = false;      // inside Place's own SetWindowPos
+    SIZE outer_{0, 0};          // the size Place last gave; none before the window is first shown
     bool modal_ = false;
     bool closed_ = false;       // unloaded since last shown
     Win32Label* pressed_ = nullptr;

@@ -23,6 +23,8 @@ public:
     void Draw(HDC dc) const;
     // True when a click at this point of the form's client area is this label's.
     bool Hit(POINT at) const;
+    // The form that draws the label and takes its clicks.
+    HWND Form() const { return form_; }
 
 protected:
     void Place() override { Invalidate(); }

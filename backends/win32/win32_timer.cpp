@@ -11,7 +11,6 @@ Win32TickSource::Win32TickSource() : hwnd_(CreateWindowOf(this, 0, 0, 0, 0, 0, 0
 void Win32TickSource::Start(int milliseconds) {
     SetTimer(hwnd_.get(), kTimerId, static_cast<UINT>(milliseconds), nullptr);
     running_ = true;
-    ++starts_;
 }
 
 void Win32TickSource::Stop() {

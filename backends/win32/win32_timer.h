@@ -20,7 +20,6 @@ public:
     void Stop() override;
     bool Active() const override { return running_; }
 
-    int Starts() const { return starts_; }
     HWND Hwnd() const { return hwnd_.get(); }
 
     static const wchar_t* ClassName() { return L"VermoTimer"; }
@@ -28,7 +27,6 @@ public:
 
 private:
     bool running_ = false;
-    int starts_ = 0;
     UniqueWindow hwnd_;  // last: its messages may read everything above
 };
 
@@ -38,8 +36,6 @@ public:
 
     // True while the system timer runs.
     bool Running() const { return Source().Active(); }
-    // How many times the system timer was started: a restart begins its second anew.
-    int Starts() const { return Ticks().Starts(); }
     HWND Hwnd() const { return Ticks().Hwnd(); }
 
 private:

@@ -191,6 +191,12 @@ TEST_F(QtAccessibility, CustomFieldDialogIsModalAndItsCaptionsNameTheBoxes) {
             QAccessibleInterface* box = QAccessible::queryAccessibleInterface(boxes[k]);
             EXPECT_EQ(box->role(), QAccessible::EditableText);
             EXPECT_EQ(box->text(QAccessible::Name), Q(names[k]));
+            ASSERT_NE(box->textInterface(), nullptr);
+            EXPECT_EQ(box->textInterface()->text(0, box->textInterface()->characterCount()), boxes[k]->text());
+            // The whole text is selected as the dialog opens, so that typing replaces it.
+            EXPECT_EQ(box->textInterface()->selectionCount(), k == 0 ? 1 : 0);
+            const qreal scale = dialog.screen()->devicePixelRatio();
+            EXPECT_EQ(box->rect(), QRect(boxes[k]->mapToGlobal(QPoint()) * scale, boxes[k]->size() * scale));
             QAccessibleInterface* caption = Named(root, Q(names[k]), QAccessible::StaticText);
             ASSERT_NE(caption, nullptr);
             const auto labelled = caption->relations(QAccessible::Labelled);

@@ -205,10 +205,15 @@ def main(program, scale):
                        for t in (r.getTarget(k) for k in range(r.getNTargets()))]
             check(len(targets) == 1 and targets[0].name == box.name and targets[0].getRoleName() == "text",
                   f"{box.name} names its box")
+            # 975 by 285 twips.
+            check(extents(box)[2:] == (65 * scale, 19 * scale), f"{box.name} at {extents(box)}")
+        # A tool writes the width as a player would type it, and OK is where the tool says.
+        boxes[1].queryEditableText().setTextContents("12")
+        check(boxes[1].queryText().getText(0, -1) == "12", "the width box reads 12")
         click_middle_of(find(dialog, "OK", "label"))
         until("the custom field dialog closed", lambda: window("Другой уровень", "dialog") is None)
         opener.wait(timeout=DEADLINE)
-        until("the custom game told", lambda: field.description == "9 на 9, осталось мин: 10, идёт игра")
+        until("the custom game told", lambda: field.description == "12 на 9, осталось мин: 10, идёт игра")
     finally:
         player.terminate()
         player.wait(timeout=DEADLINE)
