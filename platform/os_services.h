@@ -28,14 +28,18 @@ public:
 
     std::size_t Get(int n, std::span<std::uint8_t> out) final;
     bool Put(int n, std::span<const std::uint8_t> in) final;
+    FileFault Fault() const final { return fault_; }
 
 protected:
+    // Kept for Fault(): a write or a flush that failed tells why here.
+    void Failed(FileFault fault) { fault_ = fault; }
     // Bytes read or written at the offset; 0 at the end of the file or when it failed.
     virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
     virtual std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) = 0;
 
 private:
     std::size_t length_;
+    FileFault fault_ = FileFault::None;
 };
 
 }  // namespace platform

@@ -25,6 +25,21 @@ enum class LockResult {
     Unsupported,  // the file system keeps no locks
 };
 
+// Why a file or a folder could not be used, as far as the system tells.
+enum class FileFault {
+    None,
+    Missing,       // no such file, or no folder for it
+    Denied,        // no permission, or a read-only disk
+    NoSpace,       // the disk or the user's quota is full
+    NotAFile,      // a folder, a FIFO or a device has that name
+    ForeignLink,   // a link that another user could have put there
+    InUse,         // another program holds it and shares it with no one
+    OpenToOthers,  // a folder that another user can write to or replace
+    NoFolder,      // the player has no home folder to keep a data folder in
+    NotOnDisk,     // written, but the disk never confirmed it
+    Other,
+};
+
 // A file of fixed-length records, open for random access. Record n (from 1) lies at byte
 // (n - 1) * length. Bytes past the end read as 0. `out` and `in` may be longer than one
 // record: they then cover the records from n on, read or written in one go.
@@ -40,6 +55,20 @@ public:
     virtual LockResult TryLock(LockKind kind) = 0;
     // Waits until what was written has reached the disk; false when it could not.
     virtual bool Flush() = 0;
+    // Why the last Put or Flush that failed did.
+    virtual FileFault Fault() const = 0;
+};
+
+// A record file just opened, or why it could not be.
+struct OpenedFile {
+    std::unique_ptr<RecordFile> file;
+    FileFault fault = FileFault::None;
+};
+
+// The game's folder in the player's own data folder, and whether it may hold the game's file.
+struct DataFolder {
+    std::string path;  // without a trailing separator; empty when there is none to name
+    FileFault refused = FileFault::None;
 };
 
 enum class OpenMode {
@@ -72,18 +101,16 @@ public:
     // Uniform in [0, 1).
     virtual double Rnd() = 0;
 
-    // nullptr when the file cannot be opened so.
-    virtual std::unique_ptr<RecordFile> OpenRecordFile(const std::string& path,
-                                                       std::size_t recordLength, OpenMode mode) = 0;
+    // No file, and the fault, when it cannot be opened so.
+    virtual OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength, OpenMode mode) = 0;
     virtual bool FileExists(const std::string& path) = 0;
     // Creates the directory and its parents; true when it exists afterwards.
     virtual bool MakeDirectories(const std::string& path) = 0;
 
     // The program's directory, without a trailing separator.
     virtual std::string AppPath() = 0;
-    // The game's folder in the player's own data folder, without a trailing separator; empty
-    // when the player has no such folder of their own to keep it in.
-    virtual std::string UserDataPath() = 0;
+    // Refused when the player has no such folder of their own to keep the game's file in.
+    virtual DataFolder UserDataFolder() = 0;
 
     // One line for the player on the program's error output, for what the game cannot do
     // and must not keep silent about.

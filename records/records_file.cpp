@@ -28,10 +28,22 @@ using TimesBytes = std::array<std::uint8_t, TIMES_BYTES>;
 
 std::string ProgramFile() { return platform::Sys().AppPath() + FILE_NAME; }
 
-// Empty when the player has no data directory to keep a file in.
-std::string UserFile() {
-    const std::string dir = platform::Sys().UserDataPath();
-    return dir.empty() ? std::string() : dir + FILE_NAME;
+// A file that could not be used, with why, as the player reads it.
+struct Failure {
+    std::string path;  // empty for the player's file when the player has no folder to name
+    platform::FileFault fault;
+};
+
+// The player's file, or why the game may keep none there.
+struct UserFile {
+    std::string folder;
+    std::string path;  // empty when there is no folder to name
+    platform::FileFault refused;
+};
+
+UserFile PlayersFile() {
+    const platform::DataFolder folder = platform::Sys().UserDataFolder();
+    return {folder.path, folder.path.empty() ? std::string() : folder.path + FILE_NAME, folder.refused};
 }
 
 // A best time is above 0, and the lower of two is the better; when neither is one, the time
@@ -71,7 +83,7 @@ TimesBytes Encode(const Times& times) {
     return bytes;
 }
 
-std::unique_ptr<platform::RecordFile> Open(const std::string& path, platform::OpenMode mode) {
+platform::OpenedFile Open(const std::string& path, platform::OpenMode mode) {
     return platform::Sys().OpenRecordFile(path, RECORD_BYTES, mode);
 }
 
@@ -93,30 +105,63 @@ bool LockWithin(platform::RecordFile& file, platform::LockKind kind) {
 
 struct Read {
     std::optional<Times> times;  // nullopt when there is such a file but it cannot be read
+    platform::FileFault fault = platform::FileFault::None;
     bool locked = true;
 };
 
 // The times in a file, read under a shared lock so that no other copy's save is half seen.
-Read ReadLocked(std::unique_ptr<platform::RecordFile> file, const std::string& path) {
-    if (!file) {
-        if (platform::Sys().FileExists(path)) return {std::nullopt};
+Read ReadLocked(platform::OpenedFile opened, const std::string& path) {
+    if (!opened.file) {
+        if (platform::Sys().FileExists(path)) return {std::nullopt, opened.fault};
         return {Times{}};
     }
-    const bool locked = LockWithin(*file, platform::LockKind::Shared);
-    return {ReadAll(*file), locked};
+    const bool locked = LockWithin(*opened.file, platform::LockKind::Shared);
+    return {ReadAll(*opened.file), platform::FileFault::None, locked};
 }
 
-enum class Saved { No, Yes, Unlocked };
+struct Saved {
+    platform::FileFault fault = platform::FileFault::None;  // None: the times are on the disk
+    bool locked = true;
+};
 
 // One copy at a time: under the exclusive lock, what the file holds now is merged with the
 // times held, and the three go back in one write that must reach the disk.
 Saved SaveInto(const std::string& path, const Times& held) {
-    const auto file = Open(path, platform::OpenMode::ReadWrite);
-    if (!file) return Saved::No;
-    const bool locked = LockWithin(*file, platform::LockKind::Exclusive);
-    const TimesBytes bytes = Encode(Merge(held, ReadAll(*file)));
-    if (!file->Put(1, bytes) || !file->Flush()) return Saved::No;
-    return locked ? Saved::Yes : Saved::Unlocked;
+    const platform::OpenedFile opened = Open(path, platform::OpenMode::ReadWrite);
+    if (!opened.file) return {opened.fault};
+    platform::RecordFile& file = *opened.file;
+    const bool locked = LockWithin(file, platform::LockKind::Exclusive);
+    const TimesBytes bytes = Encode(Merge(held, ReadAll(file)));
+    if (!file.Put(1, bytes) || !file.Flush()) return {file.Fault()};
+    return {platform::FileFault::None, locked};
+}
+
+std::string Why(platform::FileFault fault) {
+    using platform::FileFault;
+    switch (fault) {
+        case FileFault::None: break;
+        case FileFault::Missing: return "нет такого файла или папки";
+        case FileFault::Denied: return "нет доступа";
+        case FileFault::NoSpace: return "нет места на диске";
+        case FileFault::NotAFile: return "это не обычный файл";
+        case FileFault::ForeignLink: return "это ссылка, которую мог подменить другой пользователь";
+        case FileFault::InUse: return "файл занят другой программой";
+        case FileFault::OpenToOthers: return "в папку могут писать другие пользователи";
+        case FileFault::NoFolder: return "не задана домашняя папка";
+        case FileFault::NotOnDisk: return "диск не подтвердил запись";
+        case FileFault::Other: return "ошибка ввода-вывода";
+    }
+    return "ошибка";
+}
+
+// Each file with why it failed: "/opt/vermo/Program.dat (нет доступа), ...".
+std::string Listed(const std::vector<Failure>& failures) {
+    std::string text;
+    for (const Failure& f : failures) {
+        const std::string name = f.path.empty() ? "файл игрока" : f.path;
+        text += (text.empty() ? "" : ", ") + name + " (" + Why(f.fault) + ")";
+    }
+    return text;
 }
 
 std::string Listed(const std::vector<std::string>& paths) {
@@ -140,20 +185,22 @@ void Report(const std::vector<std::string>& clauses) {
 // Both files count: times kept in the player's file while the program's file could not take
 // them are not hidden by a program's file that works again later.
 void LoadRecords() {
-    std::vector<std::string> unreadable;
+    std::vector<Failure> unreadable;
     std::vector<std::string> unlocked;
     const auto take = [&](Read read, const std::string& path) {
-        if (!read.times) unreadable.push_back(path);
+        if (!read.times) unreadable.push_back({path, read.fault});
         if (read.times && !read.locked) unlocked.push_back(path);
         return read.times;
     };
     const std::string program = ProgramFile();
     // The first open creates the program's file, empty, where its directory allows.
-    auto programFile = Open(program, platform::OpenMode::ReadWrite);
-    if (!programFile) programFile = Open(program, platform::OpenMode::ReadOnly);
+    platform::OpenedFile programFile = Open(program, platform::OpenMode::ReadWrite);
+    if (!programFile.file) programFile = Open(program, platform::OpenMode::ReadOnly);
     Times loaded = take(ReadLocked(std::move(programFile), program), program).value_or(Times{});
-    if (const std::string user = UserFile(); !user.empty() && platform::Sys().FileExists(user)) {
-        if (const std::optional<Times> userTimes = take(ReadLocked(Open(user, platform::OpenMode::ReadOnly), user), user))
+    if (const UserFile user = PlayersFile();
+        user.refused == platform::FileFault::None && platform::Sys().FileExists(user.path)) {
+        if (const std::optional<Times> userTimes =
+                take(ReadLocked(Open(user.path, platform::OpenMode::ReadOnly), user.path), user.path))
             loaded = Merge(loaded, *userTimes);
     }
     for (int n = 1; n <= RECORD_COUNT; ++n) arrRecords(n) = loaded[static_cast<std::size_t>(n - 1)];
@@ -166,27 +213,28 @@ void LoadRecords() {
 
 void SaveRecords() {
     const Times held = Held();
-    std::vector<std::string> tried{ProgramFile()};
-    Saved saved = SaveInto(tried.back(), held);
-    if (saved == Saved::No) {
-        if (const std::string dir = platform::Sys().UserDataPath(); !dir.empty()) {
-            platform::Sys().MakeDirectories(dir);
+    std::vector<Failure> failed;
+    std::string savedIn = ProgramFile();
+    Saved saved = SaveInto(savedIn, held);
+    if (saved.fault != platform::FileFault::None) {
+        failed.push_back({savedIn, saved.fault});
+        UserFile user = PlayersFile();
+        if (user.refused == platform::FileFault::None) {
+            platform::Sys().MakeDirectories(user.folder);
             // Asked again once the folder exists: whose it is only shows now.
-            const std::string user = UserFile();
-            tried.push_back(user.empty() ? dir + FILE_NAME : user);
-            if (!user.empty()) saved = SaveInto(user, held);
+            user = PlayersFile();
         }
+        savedIn = user.path;
+        saved = user.refused == platform::FileFault::None ? SaveInto(user.path, held) : Saved{user.refused};
+        if (saved.fault != platform::FileFault::None) failed.push_back({user.path, saved.fault});
     }
-    if (saved == Saved::Yes) return;
-    if (saved == Saved::Unlocked) {
-        const std::string into = tried.back();
-        tried.pop_back();
-        std::vector<std::string> clauses{"лучшие времена сохранены в " + into + UNLOCKED};
-        if (!tried.empty()) clauses.push_back("не удалось сохранить их в " + Listed(tried));
+    if (saved.fault != platform::FileFault::None) {
+        Report({"не удалось сохранить лучшие времена в " + Listed(failed)});
+    } else if (!saved.locked) {
+        std::vector<std::string> clauses{"лучшие времена сохранены в " + savedIn + UNLOCKED};
+        if (!failed.empty()) clauses.push_back("не удалось сохранить их в " + Listed(failed));
         Report(clauses);
-        return;
     }
-    Report({"не удалось сохранить лучшие времена в " + Listed(tried)});
 }
 
 }  // namespace mdlFunctions

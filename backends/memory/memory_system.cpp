@@ -101,8 +101,10 @@ public:
 
     bool Put(int n, std::span<const std::uint8_t> in) override {
         system_.LogFile(path_, "put " + std::to_string(in.size()));
-        if (!writable_ || n < 1) return false;
-        return system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in);
+        if (!writable_ || n < 1) return Failed(platform::FileFault::Denied);
+        if (!system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in))
+            return Failed(platform::FileFault::NoSpace);
+        return true;
     }
 
     platform::LockResult TryLock(platform::LockKind kind) override {
@@ -115,10 +117,18 @@ public:
 
     bool Flush() override {
         system_.LogFile(path_, "flush");
-        return system_.FlushAllowed(path_);
+        return system_.FlushAllowed(path_) || Failed(platform::FileFault::NotOnDisk);
     }
 
+    platform::FileFault Fault() const override { return fault_; }
+
 private:
+    bool Failed(platform::FileFault fault) {
+        fault_ = fault;
+        return false;
+    }
+
+    platform::FileFault fault_ = platform::FileFault::None;
     TestSystem& system_;
     std::string path_;
     std::size_t length_;
@@ -514,26 +524,30 @@ bool TestSystem::Writable(const std::string& directory) const {
     return true;
 }
 
-std::unique_ptr<platform::RecordFile> TestSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                                 platform::OpenMode mode) {
+platform::OpenedFile TestSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                platform::OpenMode mode) {
+    using platform::FileFault;
     const std::string directory = ParentOf(path);
     const bool exists = files_.contains(path);
-    bool opened = false;
-    if (locked_.contains(path) || DirectoryExists(path)) {
-        opened = false;
+    FileFault fault = FileFault::None;
+    if (locked_.contains(path)) {
+        fault = FileFault::InUse;
+    } else if (DirectoryExists(path)) {
+        fault = FileFault::NotAFile;
     } else if (mode == platform::OpenMode::ReadOnly) {
-        opened = exists;
+        if (!exists) fault = FileFault::Missing;
     } else if (!Writable(directory)) {
-        opened = false;
-    } else if (exists) {
-        opened = true;
-    } else if (DirectoryExists(directory)) {
-        files_[path];  // created empty
-        opened = true;
+        fault = FileFault::Denied;
+    } else if (!exists) {
+        if (DirectoryExists(directory))
+            files_[path];  // created empty
+        else
+            fault = FileFault::Missing;
     }
+    const bool opened = fault == FileFault::None;
     opens_.push_back({path, mode, opened});
-    if (!opened) return nullptr;
-    return std::make_unique<TestRecordFile>(*this, path, recordLength, mode == platform::OpenMode::ReadWrite);
+    if (!opened) return {nullptr, fault};
+    return {std::make_unique<TestRecordFile>(*this, path, recordLength, mode == platform::OpenMode::ReadWrite)};
 }
 
 bool TestSystem::WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes) {

@@ -404,12 +404,15 @@ public:
         rndCallsAtRandomize = rndCalls;
     }
     double Rnd() override;
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         platform::OpenMode mode) override;
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     bool MakeDirectories(const std::string& path) override;
     std::string AppPath() override { return appPath; }
-    std::string UserDataPath() override { return userDataPath; }
+    platform::DataFolder UserDataFolder() override {
+        if (userDataPath.empty()) return {{}, platform::FileFault::NoFolder};
+        return {userDataPath, userDataRefused};
+    }
     void ReportProblem(const std::string& line) override { problems.push_back(line); }
 
     // --- forms ---
@@ -470,14 +473,16 @@ public:
     //   LockFile           - the file cannot be opened at all (held by another program)
     //   SetUnwritable      - a directory in which nothing can be created or opened for writing
     //   AddDirectory       - a directory where a file is expected
-    //   FailWrites         - opens, but every Put after the first `okPuts` fails
+    //   FailWrites         - opens, but every Put after the first `okPuts` fails (disk full)
     //   FailLocks          - opens, but the file system keeps no locks
     //   HoldLock           - another program holds a lock on it until ReleaseLock
     //   FailFlushes        - opens and takes writes, but they never reach the disk
     // FileLog() tells, per record file, what was done to it: "lock shared", "lock exclusive",
     // "get <bytes>", "put <bytes>", "flush", "close", each after the file's path and a space.
     std::string appPath = "/opt/vermo";
-    std::string userDataPath = "/home/player/.local/share/vermo";
+    std::string userDataPath = "/home/player/.local/share/vermo";  // empty: the player has no home
+    // Why the player's folder may not hold the game's file (another user can write there).
+    platform::FileFault userDataRefused = platform::FileFault::None;
     void SetFile(const std::string& path, std::vector<std::uint8_t> bytes);
     // nullopt when no such file.
     std::optional<std::vector<std::uint8_t>> File(const std::string& path) const;

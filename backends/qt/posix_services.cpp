@@ -15,12 +15,30 @@
 
 namespace qtui {
 
+using platform::FileFault;
 using platform::LockKind;
 using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
 namespace {
+
+FileFault FaultOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return FileFault::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS: return FileFault::Denied;
+        case ENOSPC:
+        case EDQUOT: return FileFault::NoSpace;
+        case EISDIR:
+        case ENXIO:
+        case ENODEV: return FileFault::NotAFile;
+        case ETXTBSY: return FileFault::InUse;
+        default: return FileFault::Other;
+    }
+}
 
 // A POSIX descriptor opened for random access; pread/pwrite keep no shared position.
 class PosixRecordFile final : public platform::OffsetRecordFile {
@@ -43,7 +61,9 @@ public:
 
     bool Flush() override {
         while (::fdatasync(fd_) != 0) {
-            if (errno != EINTR) return false;
+            if (errno == EINTR) continue;
+            Failed(errno == ENOSPC || errno == EDQUOT ? FileFault::NoSpace : FileFault::NotOnDisk);
+            return false;
         }
         return true;
     }
@@ -61,6 +81,7 @@ protected:
         for (;;) {
             const ssize_t w = ::pwrite(fd_, from.data(), from.size(), static_cast<off_t>(offset));
             if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) Failed(w < 0 ? FaultOf(errno) : FileFault::NoSpace);
             return w > 0 ? static_cast<std::size_t>(w) : 0;
         }
     }
@@ -104,9 +125,7 @@ bool Mine(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid 
 // closed to others, or this user's own link in a sticky folder (as /tmp), where no one else
 // can move it. The kernel's protected links apply that rule, but only where it is switched
 // on, and never in a folder open to others without the sticky bit.
-bool MayFollow(const std::string& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+bool MayFollow(const std::string& path, const struct stat& link) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat dir {};
     if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
@@ -116,19 +135,26 @@ bool MayFollow(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         OpenMode mode) {
+platform::OpenedFile PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                  OpenMode mode) {
     // O_NONBLOCK keeps a FIFO of that name from hanging the game; a regular file ignores it.
     const int flags = (mode == OpenMode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(path.c_str(), flags | O_NOFOLLOW, 0644);
-    if (fd < 0 && errno == ELOOP && MayFollow(path)) fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        // A link refuses O_NOFOLLOW: ELOOP, or EACCES where the open would create its file.
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {nullptr, FaultOf(error)};
+        if (!MayFollow(path, link)) return {nullptr, FileFault::ForeignLink};
+        fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0) return {nullptr, FaultOf(errno)};
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return {nullptr, FileFault::NotAFile};
     }
-    return std::make_unique<PosixRecordFile>(fd, recordLength);
+    return {std::make_unique<PosixRecordFile>(fd, recordLength)};
 }
 
 bool PosixServices::FileExists(const std::string& path) {
@@ -167,18 +193,19 @@ std::string HomeFromPasswd() {
 // private file. The data folder must be this user's alone; each folder above it must be this
 // user's or the system's, and closed to others unless sticky (as /tmp is: no one can move
 // another's entry there). Folders still missing are skipped: the game makes them itself.
-bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
+FileFault WhyOthersCouldWrite(const std::filesystem::path& dataDir) {
     std::filesystem::path dir = dataDir;
     for (bool data = true;; data = false) {
         struct stat st {};
         if (::stat(dir.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return false;
-            if (data && (st.st_uid != ::geteuid() || !ClosedToOthers(st))) return false;
-            if (!data && (!Mine(st) || (!ClosedToOthers(st) && (st.st_mode & S_ISVTX) == 0))) return false;
+            if (!S_ISDIR(st.st_mode)) return FileFault::NotAFile;
+            if (data && (st.st_uid != ::geteuid() || !ClosedToOthers(st))) return FileFault::OpenToOthers;
+            if (!data && (!Mine(st) || (!ClosedToOthers(st) && (st.st_mode & S_ISVTX) == 0)))
+                return FileFault::OpenToOthers;
         } else if (errno != ENOENT) {
-            return false;
+            return FaultOf(errno);
         }
-        if (!dir.has_relative_path()) return true;
+        if (!dir.has_relative_path()) return FileFault::None;
         dir = dir.parent_path();
     }
 }
@@ -186,7 +213,7 @@ bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
 }  // namespace
 
 // A relative HOME or XDG_DATA_HOME would depend on where the game was started from.
-std::string PosixServices::UserDataPath() {
+platform::DataFolder PosixServices::UserDataFolder() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); Absolute(xdg)) {
         base = xdg;
@@ -195,10 +222,10 @@ std::string PosixServices::UserDataPath() {
     } else if (const std::string passwdHome = HomeFromPasswd(); !passwdHome.empty()) {
         base = std::filesystem::path(passwdHome) / ".local" / "share";
     } else {
-        return {};
+        return {{}, FileFault::NoFolder};
     }
     const std::filesystem::path dir = base / "vermo";
-    return OnlyThisUserCanWrite(dir) ? dir.string() : std::string();
+    return {dir.string(), WhyOthersCouldWrite(dir)};
 }
 
 void PosixServices::ReportProblem(const std::string& line) {

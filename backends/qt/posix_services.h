@@ -11,13 +11,13 @@ public:
     double TimeOfDay() override;
     void Pause(int milliseconds) override;
 
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                               platform::OpenMode mode) override;
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     bool MakeDirectories(const std::string& path) override;
 
     std::string AppPath() override;
-    std::string UserDataPath() override;
+    platform::DataFolder UserDataFolder() override;
     // To standard error.
     void ReportProblem(const std::string& line) override;
 };

@@ -5,6 +5,9 @@
 //
 // Implements every service, with the system's own frames, menus, edit boxes and message
 // boxes. Labels have no window of their own: their form draws them and hands them its clicks.
+// Does not: refuse a link in place of the program's file, as the POSIX services do; making
+// one needs a right that Windows gives only administrators (or developer mode), who could
+// write the file anyway.
 
 #include <functional>
 #include <string>

@@ -10,12 +10,28 @@
 
 namespace win32ui {
 
+using platform::FileFault;
 using platform::LockKind;
 using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
 namespace {
+
+FileFault FaultOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE: return FileFault::Missing;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return FileFault::Denied;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return FileFault::NoSpace;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return FileFault::InUse;
+        default: return FileFault::Other;
+    }
+}
 
 OVERLAPPED At(std::uint64_t offset) {
     OVERLAPPED at{};
@@ -40,7 +56,11 @@ public:
         return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::Busy : LockResult::Unsupported;
     }
 
-    bool Flush() override { return FlushFileBuffers(file_.get()) != FALSE; }
+    bool Flush() override {
+        if (FlushFileBuffers(file_.get())) return true;
+        Failed(GetLastError() == ERROR_DISK_FULL ? FileFault::NoSpace : FileFault::NotOnDisk);
+        return false;
+    }
 
 protected:
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
@@ -53,7 +73,11 @@ protected:
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
         OVERLAPPED at = At(offset);
         DWORD written = 0;
-        if (!WriteFile(file_.get(), from.data(), static_cast<DWORD>(from.size()), &written, &at)) return 0;
+        if (!WriteFile(file_.get(), from.data(), static_cast<DWORD>(from.size()), &written, &at)) {
+            Failed(FaultOf(GetLastError()));
+            return 0;
+        }
+        if (written == 0) Failed(FileFault::NoSpace);
         return written;
     }
 
@@ -76,17 +100,24 @@ double WindowsServices::TimeOfDay() {
 
 void WindowsServices::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
-std::unique_ptr<RecordFile> WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                            OpenMode mode) {
+platform::OpenedFile WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                    OpenMode mode) {
     const bool write = mode == OpenMode::ReadWrite;
+    const std::wstring wide = Wide(path);
     // Shared for reading and writing: a second copy of the game may hold the same file.
-    UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
+    UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return nullptr;
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder of that name is refused as access denied.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        return {nullptr, folder ? FileFault::NotAFile : FaultOf(error)};
+    }
     // Only a file on a disk: a device or a pipe of that name is not the records file.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
-    return std::make_unique<WindowsRecordFile>(std::move(file), recordLength);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {nullptr, FileFault::NotAFile};
+    return {std::make_unique<WindowsRecordFile>(std::move(file), recordLength)};
 }
 
 bool WindowsServices::FileExists(const std::string& path) {
@@ -115,16 +146,16 @@ std::string WindowsServices::AppPath() {
 }
 
 // Only a full path: a relative one would depend on where the game was started from.
-std::string WindowsServices::UserDataPath() {
+platform::DataFolder WindowsServices::UserDataFolder() {
     wchar_t base[MAX_PATH + 1] = {};
     const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n > MAX_PATH) return {};
+    if (n == 0 || n > MAX_PATH) return {{}, FileFault::NoFolder};
     std::wstring dir(base, n);
     const bool drive = dir.size() >= 3 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/');
     const bool share = dir.size() >= 3 && dir[0] == L'\\' && dir[1] == L'\\';
-    if (!drive && !share) return {};
+    if (!drive && !share) return {{}, FileFault::NoFolder};
     while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
-    return Utf8(dir + L"\\vermo");
+    return {Utf8(dir + L"\\vermo")};
 }
 
 void WindowsServices::ReportProblem(const std::string& line) {

@@ -341,10 +341,12 @@ TYPED_TEST_P(ControlLayerContract, AMessageBoxWaitsForThePlayer) {
 
 TYPED_TEST_P(ControlLayerContract, RecordFilesReadAndWriteWholeRecordsAndReadZerosPastTheEnd) {
     const std::string path = this->driver.Folder() + "/Program.dat";
-    EXPECT_EQ(Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly), nullptr) << "read-only needs the file";
+    const platform::OpenedFile missing = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly);
+    EXPECT_EQ(missing.file, nullptr) << "read-only needs the file";
+    EXPECT_EQ(missing.fault, platform::FileFault::Missing);
     EXPECT_FALSE(Sys().FileExists(path));
     {
-        auto file = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
+        auto file = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite).file;
         ASSERT_NE(file, nullptr);
         const std::vector<std::uint8_t> second = {0x34, 0x12};
         EXPECT_TRUE(file->Put(2, second));
@@ -358,7 +360,7 @@ TYPED_TEST_P(ControlLayerContract, RecordFilesReadAndWriteWholeRecordsAndReadZer
         EXPECT_TRUE(file->Flush());
     }
     EXPECT_TRUE(Sys().FileExists(path));
-    auto again = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly);
+    auto again = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly).file;
     ASSERT_NE(again, nullptr);
     std::vector<std::uint8_t> record(2, 0);
     EXPECT_EQ(again->Get(2, record), 2u);
@@ -372,15 +374,15 @@ TYPED_TEST_P(ControlLayerContract, AnExclusiveLockKeepsEveryOtherCopyOutUntilThe
     using platform::LockResult;
     const std::string path = this->driver.Folder() + "/Program.dat";
     {
-        auto reader = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
-        auto another = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly);
+        auto reader = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite).file;
+        auto another = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly).file;
         ASSERT_NE(reader, nullptr);
         ASSERT_NE(another, nullptr);
         ASSERT_EQ(reader->TryLock(LockKind::Shared), LockResult::Taken);
         EXPECT_EQ(another->TryLock(LockKind::Shared), LockResult::Taken) << "readers share the file";
     }
-    auto writer = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
-    auto other = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite);
+    auto writer = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite).file;
+    auto other = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadWrite).file;
     ASSERT_NE(writer, nullptr);
     ASSERT_NE(other, nullptr);
     ASSERT_EQ(writer->TryLock(LockKind::Exclusive), LockResult::Taken);

@@ -302,6 +302,30 @@ TEST_P(LockHeldAtExit, TheGameStillEndsAndKeepsEveryBestTime) {
     EXPECT_EQ(GamesLines(errors), lines);
 }
 
+// Neither file can take the times: a folder named Program.dat beside the program, and a
+// player's folder under one that any user can write to. Each line names both files and why.
+TEST_F(Folders, EveryFileTriedIsNamedWithWhyItFailed) {
+    fs::create_directories(records_);
+    const fs::path open = temp_.Path() / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    const fs::path errors = temp_.Path() / "errors";
+    Child game(VERMO_HARNESS, {appDir_.string()}, {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + open.string()},
+               errors);
+    ASSERT_EQ(game.ReadLine(), "won");
+    game.Signal(SIGTERM);
+    ExpectCleanExit(game.Wait(), SIGTERM);
+    const std::string notSaved = "Вермо: не удалось сохранить лучшие времена в " + records_.string() +
+                                 " (это не обычный файл), " + (open / "vermo" / "Program.dat").string() +
+                                 " (в папку могут писать другие пользователи)";
+    const std::vector<std::string> lines{
+        "Вермо: не удалось прочитать лучшие времена из " + records_.string() + " (это не обычный файл)",
+        notSaved,   // at the win
+        notSaved};  // at the end
+    EXPECT_EQ(GamesLines(errors), lines);
+    EXPECT_FALSE(fs::exists(open / "vermo"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, LockHeldAtExit, ::testing::Values(LOCK_SH, LOCK_EX),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == LOCK_SH ? "Shared" : "Exclusive");

@@ -104,7 +104,13 @@ TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
     EnvVar xdg("XDG_DATA_HOME", Expand(t.xdg));
     EnvVar home("HOME", Expand(t.home));
     qtui::QtSystem sys;
-    EXPECT_EQ(sys.UserDataPath(), Expand(t.expected));
+    const platform::DataFolder folder = sys.UserDataFolder();
+    EXPECT_EQ(folder.refused == platform::FileFault::None ? folder.path : "", Expand(t.expected));
+    // A refused folder is still named, with why, for the player's error line.
+    if (t.expected.empty()) {
+        EXPECT_EQ(folder.refused, platform::FileFault::OpenToOthers);
+        EXPECT_EQ(folder.path, Expand(*t.xdg) + "/vermo");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,10 +174,11 @@ TEST_P(ProgramFileLink, IsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
 
     qtui::QtSystem sys;
     for (const auto mode : {platform::OpenMode::ReadWrite, platform::OpenMode::ReadOnly}) {
-        auto file = sys.OpenRecordFile(link.string(), 2, mode);
-        const bool opened = file != nullptr;
-        EXPECT_EQ(opened, t.followed && !(t.toMissingFile && mode == platform::OpenMode::ReadOnly))
+        const platform::OpenedFile opened = sys.OpenRecordFile(link.string(), 2, mode);
+        const bool missing = t.toMissingFile && mode == platform::OpenMode::ReadOnly;
+        EXPECT_EQ(opened.file != nullptr, t.followed && !missing)
             << (mode == platform::OpenMode::ReadWrite ? "read-write" : "read-only");
+        if (!t.followed) EXPECT_EQ(opened.fault, platform::FileFault::ForeignLink);
     }
     if (!t.followed) {
         if (t.toMissingFile) {
@@ -207,7 +214,7 @@ bool CanLock(const fs::path& path, int operation) {
 
 class RecordFileLock : public ::testing::Test {
 protected:
-    RecordFileLock() : file(sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite)) {}
+    RecordFileLock() : file(sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite).file) {}
     TempDir temp;
     const fs::path path = temp.Path() / "Program.dat";
     qtui::QtSystem sys;
@@ -219,7 +226,7 @@ TEST_F(RecordFileLock, ExclusiveShutsOutEveryOtherOpenUntilClosed) {
     ASSERT_EQ(file->TryLock(platform::LockKind::Exclusive), platform::LockResult::Taken);
     EXPECT_FALSE(CanLock(path, LOCK_SH));
     // Another look at the same file from this process, opened and closed, leaves the lock.
-    sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadOnly).reset();
+    sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadOnly).file.reset();
     EXPECT_FALSE(CanLock(path, LOCK_SH));
     file.reset();
     EXPECT_TRUE(CanLock(path, LOCK_EX));
@@ -246,7 +253,7 @@ TEST_F(RecordFileLock, AnotherHoldersLockIsBusyAtOnce) {
                          Case{LOCK_EX, platform::LockKind::Exclusive, platform::LockResult::Busy}}) {
         const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_EQ(::flock(other, c.held | LOCK_NB), 0);
-        auto mine = sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite);
+        auto mine = sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite).file;
         ASSERT_NE(mine, nullptr);
         EXPECT_EQ(mine->TryLock(c.asked), c.result) << "held " << c.held << ", asked " << static_cast<int>(c.asked);
         ::close(other);

@@ -35,14 +35,14 @@ public:
     }
     void Randomize() override {}
     double Rnd() override { return rnd_(); }
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         platform::OpenMode mode) override {
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override {
         return real_.OpenRecordFile(path, recordLength, mode);
     }
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
     bool MakeDirectories(const std::string& path) override { return real_.MakeDirectories(path); }
     std::string AppPath() override { return appPath_.empty() ? real_.AppPath() : appPath_; }
-    std::string UserDataPath() override { return real_.UserDataPath(); }
+    platform::DataFolder UserDataFolder() override { return real_.UserDataFolder(); }
     void ReportProblem(const std::string& line) override { real_.ReportProblem(line); }
 
 private:
