@@ -96,10 +96,10 @@ constexpr const char* UNLOCKED = " без блокировки: файл зан�
 // the ending signals held back. So the wait has a limit, and past it the file is used
 // without the lock; false then. Where the file system has no locks the file is used as is.
 bool LockWithin(platform::RecordFile& file, platform::LockKind kind) {
-    for (int waited = 0;; waited += LOCK_POLL_MS) {
+    for (int waited = 0;;) {
         if (file.TryLock(kind) != platform::LockResult::Busy) return true;
         if (waited >= LOCK_WAIT_MS) return false;
-        platform::Sys().Pause(LOCK_POLL_MS);
+        waited += platform::Sys().Pause(LOCK_POLL_MS);
     }
 }
 
