@@ -2,8 +2,10 @@
 // preset level. The file beside the program is the home of the times; when it cannot be
 // written, the player's own data directory keeps them instead, in the same format. Another
 // copy of the game may use the same files at the same moment, so every save is one locked
-// read-merge-write, and no save ever makes a level's best time worse.
+// read-merge-write (a lock held for seconds is given up on, the merge never), and no save
+// ever makes a level's best time worse.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -99,7 +101,8 @@ bool LockWithin(platform::RecordFile& file, platform::LockKind kind) {
     for (int waited = 0;;) {
         if (file.TryLock(kind) != platform::LockResult::Busy) return true;
         if (waited >= LOCK_WAIT_MS) return false;
-        waited += platform::Sys().Pause(LOCK_POLL_MS);
+        // Never less than asked: a clock that stood still must not make the wait endless.
+        waited += std::max(LOCK_POLL_MS, platform::Sys().Pause(LOCK_POLL_MS));
     }
 }
 
