@@ -94,8 +94,9 @@ public:
 
     // Seconds since midnight.
     virtual double TimeOfDay() = 0;
-    // Lets about that much time pass on this thread, running nothing of the game meanwhile.
-    virtual void Pause(int milliseconds) = 0;
+    // Lets about that much time pass on this thread, running nothing of the game meanwhile;
+    // returns the milliseconds that did pass, which a busy machine makes more.
+    virtual int Pause(int milliseconds) = 0;
     // Mixes the time of day into the random state.
     virtual void Randomize() = 0;
     // Uniform in [0, 1).

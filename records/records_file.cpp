@@ -2,8 +2,10 @@
 // preset level. The file beside the program is the home of the times; when it cannot be
 // written, the player's own data directory keeps them instead, in the same format. Another
 // copy of the game may use the same files at the same moment, so every save is one locked
-// read-merge-write, and no save ever makes a level's best time worse.
+// read-merge-write (a lock held for seconds is given up on, the merge never), and no save
+// ever makes a level's best time worse.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -96,10 +98,11 @@ constexpr const char* UNLOCKED = " без блокировки: файл зан�
 // the ending signals held back. So the wait has a limit, and past it the file is used
 // without the lock; false then. Where the file system has no locks the file is used as is.
 bool LockWithin(platform::RecordFile& file, platform::LockKind kind) {
-    for (int waited = 0;; waited += LOCK_POLL_MS) {
+    for (int waited = 0;;) {
         if (file.TryLock(kind) != platform::LockResult::Busy) return true;
         if (waited >= LOCK_WAIT_MS) return false;
-        platform::Sys().Pause(LOCK_POLL_MS);
+        // Never less than asked: a clock that stood still must not make the wait endless.
+        waited += std::max(LOCK_POLL_MS, platform::Sys().Pause(LOCK_POLL_MS));
     }
 }
 

@@ -395,9 +395,11 @@ public:
     }
     double TimeOfDay() override { return timeOfDay; }
     // No real waiting: the pause is added up, and onPause may act while it "passes".
-    void Pause(int milliseconds) override {
-        pausedMilliseconds += milliseconds;
+    int Pause(int milliseconds) override {
+        const int passed = milliseconds + pauseOverrun;
+        pausedMilliseconds += passed;
         if (onPause) onPause();
+        return passed;
     }
     void Randomize() override {
         ++randomizeCalls;
@@ -444,6 +446,7 @@ public:
     // --- clock and random source ---
     double timeOfDay = 0;
     int pausedMilliseconds = 0;
+    int pauseOverrun = 0;  // how much longer than asked each pause takes, as on a busy machine
     std::function<void()> onPause;
     int randomizeCalls = 0;
     int rndCallsAtRandomize = -1;  // how many Rnd calls came before the last Randomize

@@ -101,10 +101,13 @@ double PosixServices::TimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + sub;
 }
 
-void PosixServices::Pause(int milliseconds) {
+int PosixServices::Pause(int milliseconds) {
+    const auto start = std::chrono::steady_clock::now();
     timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
     while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
+    const auto passed = std::chrono::steady_clock::now() - start;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
 }
 
 namespace {

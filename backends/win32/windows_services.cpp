@@ -98,7 +98,11 @@ double WindowsServices::TimeOfDay() {
     return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
 }
 
-void WindowsServices::Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+int WindowsServices::Pause(int milliseconds) {
+    const ULONGLONG start = GetTickCount64();
+    Sleep(static_cast<DWORD>(milliseconds));
+    return static_cast<int>(GetTickCount64() - start);
+}
 
 platform::OpenedFile WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                     OpenMode mode) {

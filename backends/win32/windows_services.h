@@ -10,7 +10,7 @@ namespace win32ui {
 class WindowsServices : public platform::OsServices {
 public:
     double TimeOfDay() override;
-    void Pause(int milliseconds) override;
+    int Pause(int milliseconds) override;
 
     platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
                                         platform::OpenMode mode) override;

@@ -308,6 +308,7 @@ struct HeldLockCase {
     platform::LockKind held;
     int releasedAfter;  // milliseconds of waiting; -1: never
     bool atLoad;        // held while the game starts, else while it saves
+    int overrun;        // how much longer than asked each of the game's pauses takes
     int waited;         // milliseconds the game waited in all
     Bytes saved;
     std::vector<std::string> problems;
@@ -328,6 +329,7 @@ TEST_P(HeldLock, IsWaitedForABoundedTimeThenTheTimesAreKeptAllTheSame) {
     const auto hold = [&] {
         sys.HoldLock(kProgramFile, t.held);
         sys.pausedMilliseconds = 0;
+        sys.pauseOverrun = t.overrun;
         sys.onPause = [&] {
             if (sys.pausedMilliseconds == t.releasedAfter) sys.ReleaseLock(kProgramFile);
         };
@@ -351,17 +353,21 @@ const std::string kUnlocked = " без блокировки: файл занят
 INSTANTIATE_TEST_SUITE_P(
     Table, HeldLock,
     ::testing::Values(
-        HeldLockCase{"ExclusiveNeverLetGo", platform::LockKind::Exclusive, -1, false, 2000, Le16({35, 90, 999}),
+        HeldLockCase{"ExclusiveNeverLetGo", platform::LockKind::Exclusive, -1, false, 0, 2000, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
         // flock -s Program.dat sleep 75
-        HeldLockCase{"SharedNeverLetGo", platform::LockKind::Shared, -1, false, 2000, Le16({35, 90, 999}),
+        HeldLockCase{"SharedNeverLetGo", platform::LockKind::Shared, -1, false, 0, 2000, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
-        HeldLockCase{"LetGoWithinTheWait", platform::LockKind::Exclusive, 500, false, 500, Le16({35, 90, 999}), {}},
-        HeldLockCase{"LetGoAtTheLastLook", platform::LockKind::Exclusive, 2000, false, 2000, Le16({35, 90, 999}), {}},
-        HeldLockCase{"ExclusiveAtStart", platform::LockKind::Exclusive, -1, true, 2000, Le16({35, 90, 999}),
+        // A busy machine makes each pause longer: the wait is bounded by the time that
+        // passed, not by the number of looks.
+        HeldLockCase{"BusyMachine", platform::LockKind::Exclusive, -1, false, 30, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        HeldLockCase{"LetGoWithinTheWait", platform::LockKind::Exclusive, 500, false, 0, 500, Le16({35, 90, 999}), {}},
+        HeldLockCase{"LetGoAtTheLastLook", platform::LockKind::Exclusive, 2000, false, 0, 2000, Le16({35, 90, 999}), {}},
+        HeldLockCase{"ExclusiveAtStart", platform::LockKind::Exclusive, -1, true, 0, 2000, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена прочитаны из " + kProgramFile + kUnlocked}},
         // Readers share: a reader holding it does not delay the start.
-        HeldLockCase{"SharedAtStart", platform::LockKind::Shared, -1, true, 0, Le16({35, 90, 999}), {}}),
+        HeldLockCase{"SharedAtStart", platform::LockKind::Shared, -1, true, 0, 0, Le16({35, 90, 999}), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's file refused the times and the player's is held by another program: one

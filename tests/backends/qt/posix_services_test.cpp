@@ -178,7 +178,9 @@ TEST_P(ProgramFileLink, IsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
         const bool missing = t.toMissingFile && mode == platform::OpenMode::ReadOnly;
         EXPECT_EQ(opened.file != nullptr, t.followed && !missing)
             << (mode == platform::OpenMode::ReadWrite ? "read-write" : "read-only");
-        if (!t.followed) EXPECT_EQ(opened.fault, platform::FileFault::ForeignLink);
+        if (!t.followed) {
+            EXPECT_EQ(opened.fault, platform::FileFault::ForeignLink);
+        }
     }
     if (!t.followed) {
         if (t.toMissingFile) {

@@ -30,9 +30,7 @@ public:
     void End() override { real_.End(); }
     platform::Area WorkArea(const platform::Form& window) override { return real_.WorkArea(window); }
     double TimeOfDay() override { return real_.TimeOfDay(); }
-    void Pause(int milliseconds) override {
-        if (!instantPauses) real_.Pause(milliseconds);
-    }
+    int Pause(int milliseconds) override { return instantPauses ? milliseconds : real_.Pause(milliseconds); }
     void Randomize() override {}
     double Rnd() override { return rnd_(); }
     platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
