@@ -33,9 +33,10 @@ test: build
 
 bench: deps-bench
 	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench vermo_click_bench
 	@mkdir -p $(BUILD)/bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/vermo_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
+	@scripts/click-bench $(BUILD)
 
 assets: configure
 	@cmake --build $(BUILD) --target assets
@@ -105,8 +106,10 @@ windows-configure: deps-windows
 windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# FIRST_MAP_STARTS: the cold starts of the game under a window manager at the end.
+FIRST_MAP_STARTS ?= 10
 windows-test: windows windows-package-test
-	@scripts/wine-test $(WINDOWS_BUILD) $(JOBS)
+	@FIRST_MAP_STARTS=$(FIRST_MAP_STARTS) scripts/wine-test $(WINDOWS_BUILD) $(JOBS)
 
 # The Windows zip and per-user setup, built from the cross-built game.
 .PHONY: windows-package windows-package-test

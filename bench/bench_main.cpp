@@ -25,7 +25,7 @@ struct Goal {
 
 constexpr Goal Goals[] = {
     {"BM_OpenCells/32761", "BM_FillFloor/32761", 1.5},
-    {"BM_ReleaseOpensField/32761", "BM_PaintFloor/32761", 1.3},
+    {"BM_ReleaseOpensField/32761", "BM_PaintFloor/32761", 1.2},
 };
 
 // The console's report, keeping each benchmark's seconds per iteration for the goals.

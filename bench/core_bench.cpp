@@ -118,42 +118,46 @@ void BM_FloodFillBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillBaseline)->Arg(10000)->Arg(32761);
 
-// The true floor of the cascade: a breadth-first fill over 16-bit grids framed by one cell that
-// is never entered, so neighbours are read with no bounds tests; each reached cell counts its
-// mines and takes its state as the game's fill gives it. The field is empty, so all of it opens.
+// The true floor of the cascade: a breadth-first fill over grids framed by one cell, so
+// neighbours are read at eight offsets fixed before the fill and with no bounds tests. Marks are
+// bytes, the frame's marked as reached; the queue holds flat indices. Each reached cell counts
+// its mines (an int16 map compared with 1) and takes its count or CELL_EMPTY, a flag kept on a
+// numbered cell. The field is empty, so all of it opens.
 void BM_FillFloor(benchmark::State& state) {
     const auto [w, h] = FieldFor(state.range(0));
-    const std::ptrdiff_t stride = h + 2;
+    const std::int32_t stride = h + 2;
     const auto framed = static_cast<std::size_t>((w + 2) * stride);
     const std::vector<std::int16_t> mines(framed, 0);
     std::vector<std::int16_t> cells(framed, m::CELL_CLOSED);
-    std::vector<std::int16_t> marks(framed);
+    std::vector<std::uint8_t> marks(framed);
     std::vector<std::int32_t> queue(static_cast<std::size_t>(w * h));
-    const std::ptrdiff_t around[8] = {-stride, -stride - 1, -1, stride - 1, stride, stride + 1, 1, -stride + 1};
+    const std::int32_t d0 = -stride, d1 = -stride - 1, d2 = -1, d3 = stride - 1, d4 = stride, d5 = stride + 1,
+                       d6 = 1, d7 = -stride + 1;
     for (auto _ : state) {
-        // The frame is marked as reached, so the fill never steps onto it.
-        std::fill(marks.begin(), marks.end(), std::int16_t{1});
-        for (int i = 1; i <= w; ++i) std::fill_n(marks.begin() + i * stride + 1, h, std::int16_t{0});
-        std::size_t head = 0, tail = 0;
-        const std::int32_t start = static_cast<std::int32_t>(stride + 1);
-        marks[static_cast<std::size_t>(start)] = 1;
-        queue[tail++] = start;
+        std::fill(marks.begin(), marks.end(), std::uint8_t{1});
+        for (int i = 1; i <= w; ++i) std::fill_n(marks.begin() + i * stride + 1, h, std::uint8_t{0});
+        const std::int16_t* const mine = mines.data();
+        std::int16_t* const cell = cells.data();
+        std::uint8_t* const mark = marks.data();
+        std::int32_t* const pending = queue.data();
+        std::int32_t head = 0, tail = 0;
+        const std::int32_t start = stride + 1;
+        mark[start] = 1;
+        pending[tail++] = start;
         while (head < tail) {
-            const std::int32_t cell = queue[head++];
-            std::int16_t count = 0;
-            for (const std::ptrdiff_t d : around) count = static_cast<std::int16_t>(count + (mines[static_cast<std::size_t>(cell + d)] == 1));
-            std::int16_t& c = cells[static_cast<std::size_t>(cell)];
+            const std::int32_t c = pending[head++];
+            const int count = (mine[c + d0] == 1) + (mine[c + d1] == 1) + (mine[c + d2] == 1) + (mine[c + d3] == 1) +
+                              (mine[c + d4] == 1) + (mine[c + d5] == 1) + (mine[c + d6] == 1) + (mine[c + d7] == 1);
             if (count != 0) {
-                if (c != m::CELL_FLAG) c = count;
+                if (cell[c] != m::CELL_FLAG) cell[c] = static_cast<std::int16_t>(count);
                 continue;
             }
-            c = m::CELL_EMPTY;
-            for (const std::ptrdiff_t d : around) {
-                std::int16_t& mark = marks[static_cast<std::size_t>(cell + d)];
-                if (mark) continue;
-                mark = 1;
-                queue[tail++] = static_cast<std::int32_t>(cell + d);
-            }
+            cell[c] = m::CELL_EMPTY;
+            for (const std::int32_t d : {d0, d1, d2, d3, d4, d5, d6, d7})
+                if (!mark[c + d]) {
+                    mark[c + d] = 1;
+                    pending[tail++] = c + d;
+                }
         }
         benchmark::DoNotOptimize(cells.data());
     }

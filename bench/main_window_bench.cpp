@@ -157,18 +157,22 @@ void BM_BarePaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePaint)->Arg(32761)->Unit(benchmark::kMillisecond);
 
-// The floor of a release that opens the whole field: every tile copied into the surface's image
-// row by row, in the order the image lies in memory, and the image copied once to the window.
+// The floor of a release that opens the whole field: every cell's tile copied into the surface's
+// image row by row, in the order the image lies in memory, at the field's pitch of 17 pixels, and
+// the image copied once to the window.
 void BM_PaintFloor(benchmark::State& state) {
     BareField field(state);
     QImage window(field.surface.size(), qtui::SurfaceFormat);
-    const auto rowBytes = static_cast<std::size_t>(field.tile.width()) * 4;
+    // A tile's row as a fixed size, so its copy is inlined rather than called.
+    constexpr int tilePixels = 16;
+    constexpr std::size_t tileBytes = tilePixels * 4, pitchBytes = m::CELL_PIXELS * 4;
+    if (field.tile.width() != tilePixels || field.tile.height() != tilePixels) state.SkipWithError("not a 16-pixel tile");
     for (auto _ : state) {
         for (int j = 0; j < field.side; ++j)
-            for (int y = 0; y < 17; ++y) {
-                uchar* to = field.surface.scanLine(j * 17 + y);
+            for (int y = 0; y < tilePixels; ++y) {
+                uchar* to = field.surface.scanLine(j * m::CELL_PIXELS + y);
                 const uchar* from = field.tile.constScanLine(y);
-                for (int i = 0; i < field.side; ++i, to += rowBytes) std::memcpy(to, from, rowBytes);
+                for (int i = 0; i < field.side; ++i, to += pitchBytes) std::memcpy(to, from, tileBytes);
             }
         QPainter painter(&window);
         painter.drawImage(0, 0, field.surface);

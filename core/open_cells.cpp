@@ -9,35 +9,6 @@ namespace mdlFunctions {
 
 namespace {
 
-struct Offset {
-    int di;
-    int dj;
-};
-
-// The neighbours in the order they are counted and marked: left, upper left, above, upper
-// right, right, lower right, below, lower left.
-constexpr Offset NEIGHBOURS[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
-
-// A cell away from the field's edge has all eight neighbours inside, and a column is one
-// height away in memory, so they are read without bounds tests.
-bool Interior(int i, int j) { return i > 1 && i < intWidth && j > 1 && j < intHeight; }
-
-std::int16_t MineNeighbours(int i, int j) {
-    if (Interior(i, j)) {
-        const std::int16_t* cell = &arrMines(i, j);
-        const std::ptrdiff_t h = intHeight;
-        return static_cast<std::int16_t>((cell[-h] == 1) + (cell[-h - 1] == 1) + (cell[-1] == 1) + (cell[h - 1] == 1) +
-                                         (cell[h] == 1) + (cell[h + 1] == 1) + (cell[1] == 1) + (cell[-h + 1] == 1));
-    }
-    std::int16_t count = 0;
-    for (const Offset& o : NEIGHBOURS) {
-        const int ni = i + o.di;
-        const int nj = j + o.dj;
-        if (arrMines.Contains(ni, nj) && arrMines(ni, nj) == 1) ++count;
-    }
-    return count;
-}
-
 // The pictures of the opened states, taken from their holders once per call.
 class OpenedPictures {
 public:
@@ -58,58 +29,69 @@ private:
 
 }  // namespace
 
-// Each cell of the region is visited once, from a stack, so the cost follows the region and the
+// Each cell of the region is visited once, from a queue, so the cost follows the region and the
 // field rather than the square of the field. The result is that of sweeping the whole field
 // once per cell: the states do not depend on the order cells are reached in, and the paints
-// come in the same column-by-column order from the final marks. The marks carry a frame of one
-// cell that counts as reached, so the fill steps to any neighbour without a bounds test.
-// Counters are int: a field may hold up to 32767 cells, and nothing here is meant to wrap.
+// come in the same column-by-column order from the final marks. The grids and the marks share
+// one framed layout, so a cell is one flat index and its neighbours lie at eight fixed offsets;
+// the mine map's frame holds no mine and the marks' frame counts as reached, so nothing is
+// bounds-tested. Indices are int32: a field may hold up to 32767 cells, and nothing here wraps.
 void OpenCells(std::int16_t column, std::int16_t row) {
     const int width = intWidth;
     const int height = intHeight;
-    const std::ptrdiff_t stride = height + 2;
+    const std::int32_t stride = static_cast<std::int32_t>(arrMines.Stride());
+    const auto framed = static_cast<std::size_t>((width + 2) * stride);
     // Kept between calls, so a large field's cascade allocates nothing after the first.
     static std::vector<std::uint8_t> blnOpen;
     static std::vector<std::int32_t> pending;
-    const auto at = [stride](int i, int j) { return static_cast<std::size_t>(i * stride + j); };
-    blnOpen.assign(at(width + 2, 0), 0);
+    blnOpen.assign(framed, 0);
     std::fill_n(blnOpen.begin(), stride, std::uint8_t{1});
     std::fill_n(blnOpen.end() - stride, stride, std::uint8_t{1});
-    for (int i = 1; i <= width; ++i) blnOpen[at(i, 0)] = blnOpen[at(i, height + 1)] = 1;
-    std::ptrdiff_t step[8];
-    for (std::size_t n = 0; n < 8; ++n) step[n] = NEIGHBOURS[n].di * stride + NEIGHBOURS[n].dj;
+    for (int i = 1; i <= width; ++i) blnOpen[static_cast<std::size_t>(i * stride)] = blnOpen[static_cast<std::size_t>(i * stride + height + 1)] = 1;
+    if (pending.size() < static_cast<std::size_t>(width * height)) pending.resize(static_cast<std::size_t>(width * height));
 
-    // A pending cell is its column and row in one number, column in the high half.
-    blnOpen[at(column, row)] = 1;
-    pending.assign(1, column << 16 | row);
+    // Left, upper left, above, upper right, right, lower right, below, lower left.
+    const std::int32_t d0 = -stride, d1 = -stride - 1, d2 = -1, d3 = stride - 1, d4 = stride, d5 = stride + 1,
+                       d6 = 1, d7 = -stride + 1;
+    const std::int16_t* const mine = arrMines.Framed();
+    std::int16_t* const cell = arrCells.Framed();
+    std::uint8_t* const mark = blnOpen.data();
+    std::int32_t* const queue = pending.data();
+    std::int32_t head = 0, tail = 0;
+    const std::int32_t start = column * stride + row;
+    mark[start] = 1;
+    queue[tail++] = start;
     int flagsTaken = 0;
-    while (!pending.empty()) {
-        const int i = pending.back() >> 16;
-        const int j = pending.back() & 0xFFFF;
-        pending.pop_back();
-        const std::int16_t c = MineNeighbours(i, j);
-        std::int16_t& state = arrCells(i, j);
-        if (c != 0) {
-            if (state != CELL_FLAG) state = c;
+    while (head < tail) {
+        const std::int32_t c = queue[head++];
+        const int count = (mine[c + d0] == 1) + (mine[c + d1] == 1) + (mine[c + d2] == 1) + (mine[c + d3] == 1) +
+                          (mine[c + d4] == 1) + (mine[c + d5] == 1) + (mine[c + d6] == 1) + (mine[c + d7] == 1);
+        if (count != 0) {
+            if (cell[c] != CELL_FLAG) cell[c] = static_cast<std::int16_t>(count);
             continue;
         }
-        if (state == CELL_FLAG) ++flagsTaken;
-        state = CELL_EMPTY;
-        std::uint8_t* const mark = &blnOpen[at(i, j)];
-        for (std::size_t n = 0; n < 8; ++n) {
-            if (mark[step[n]]) continue;
-            mark[step[n]] = 1;
-            pending.push_back((i + NEIGHBOURS[n].di) << 16 | (j + NEIGHBOURS[n].dj));
-        }
+        flagsTaken += cell[c] == CELL_FLAG;
+        cell[c] = CELL_EMPTY;
+        for (const std::int32_t d : {d0, d1, d2, d3, d4, d5, d6, d7})
+            if (!mark[c + d]) {
+                mark[c + d] = 1;
+                queue[tail++] = c + d;
+            }
     }
 
     MainWindowControls& w = frmMine();
     platform::PictureBox& field = *w.picGame;
     const OpenedPictures pictures(w);
-    for (int i = 1; i <= width; ++i)
-        for (int j = 1; j <= height; ++j)
-            if (blnOpen[at(i, j)])
-                field.PaintPicture(pictures.For(arrCells(i, j)), CellCorner(i), CellCorner(j));
+    if (tail == 1) {
+        field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
+    } else {
+        for (int i = 1; i <= width; ++i) {
+            const float x = CellCorner(i);
+            const std::int32_t first = i * stride;
+            for (int j = 1; j <= height; ++j)
+                if (mark[first + j]) field.PaintPicture(pictures.For(cell[first + j]), x, CellCorner(j));
+        }
+    }
 
     // A flag the cascade takes away no longer counts against the mines.
     if (flagsTaken > 0) {

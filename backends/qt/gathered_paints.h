@@ -27,12 +27,10 @@ public:
     QRect Area() const { return Empty() ? QRect() : QRect(QPoint(left_, top_), QPoint(right_, bottom_)); }
 
 private:
+    // One per paint, kept small: a field that opens at once gathers tens of thousands of them.
     struct Paint {
-        int left, top, bottom;      // in the image
-        int bytes;                  // of each row
-        std::int32_t order;         // among the gathered paints
-        const uchar* from;          // the picture's first pixel still to be copied
-        qsizetype stride;
+        std::int32_t x, y;        // the picture's top-left in the image, before clipping
+        std::uint32_t picture;    // in pictures_
     };
 
     struct Held {
@@ -42,8 +40,19 @@ private:
         qsizetype stride;
     };
 
+    // A paint that crosses the row being copied, clipped to the image.
+    struct Crossing {
+        const uchar* from;          // the picture's next row to copy
+        qsizetype stride;
+        std::int32_t offset;        // of its first byte in the image's row
+        std::int32_t bytes;         // of each row
+        std::int32_t bottom;        // its last row in the image
+        std::int32_t order;         // among the gathered paints
+    };
+
+    Crossing Clip(std::int32_t order, int imageWidth, int imageHeight) const;
     // The last row of the paint that ends first; 0 when there are none.
-    static int FirstEnd(const std::vector<Paint>& paints);
+    static int FirstEnd(const std::vector<Crossing>& paints);
 
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
@@ -51,7 +60,7 @@ private:
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     // Reused between applications: paints by first row, and the ones crossing the current row.
     std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
-    std::vector<Paint> crossing_, merged_;
+    std::vector<Crossing> crossing_, merged_;
 };
 
 }  // namespace qtui

@@ -10,7 +10,7 @@
 
 namespace win32ui {
 
-class Win32Image final : public Win32Control<platform::Image> {
+class Win32Image final : public Win32Control<platform::PlacedControl<platform::Image>> {
 public:
     explicit Win32Image(HWND container);
 
@@ -25,6 +25,7 @@ public:
 protected:
     void Place() override { PlaceWindow(hwnd_.get()); }
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    HWND AccessibleHwnd() const override { return hwnd_.get(); }
 
 private:
     void OnPaint(HWND hwnd);

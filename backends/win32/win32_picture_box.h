@@ -7,58 +7,43 @@
 
 #include "backends/win32/win32_picture.h"
 #include "backends/win32/win32_window.h"
-#include "platform/controls.h"
+#include "platform/surface_base.h"
 
 namespace win32ui {
 
-class Win32PictureBox final : public Win32Control<platform::PictureBox> {
+class Win32PictureBox final : public Win32Control<platform::SurfaceBase> {
 public:
     explicit Win32PictureBox(HWND container);
 
-    void SetBorderStyle(platform::BorderStyle style) override;
     void SetBackColor(platform::Color color) override { back_ = PixelOf(color); }
-    void SetScaleMode(platform::ScaleMode mode) override { scale_ = mode; }
-    void SetAutoRedraw(bool) override {}  // every surface keeps its image
-    void SetAutoSize(bool on) override;
-
-    platform::Picture GetPicture() const override { return picture_; }
-    void SetPicture(const platform::Picture& picture) override;
-
-    void Cls() override;
-    void PaintPicture(const platform::Picture& picture, float x, float y) override;
 
     HWND Hwnd() const { return hwnd_.get(); }
     // The persistent image, sized to the client area.
     const DibImage& Image() const;
-    int BorderPx() const { return sunken_ ? 2 : 0; }
 
     static const wchar_t* ClassName() { return L"VermoSurface"; }
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 protected:
-    void Place() override;
+    void Place() override { PlaceWindow(hwnd_.get()); }
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    HWND AccessibleHwnd() const override { return hwnd_.get(); }
+    void BorderChanged() override;
+    void ClearImage() override;
+    void PaintPx(const platform::Picture& picture, int x, int y) override;
 
 private:
-    void Paint(const platform::Picture& picture, int x, int y);
-    void FitPicture();
-    int ToPixels(float v) const;
-    float FromPixels(int devicePx) const;
     void OnMouse(UINT msg, WPARAM wp, LPARAM lp);
     void PaintBorder() const;
 
     mutable DibImage image_;
     std::uint32_t back_ = PixelOf(platform::DefaultBackColor);
-    platform::Picture picture_;
-    platform::ScaleMode scale_ = platform::ScaleMode::Twips;
-    bool autoSize_ = false;
-    bool sunken_ = true;
     UniqueWindow hwnd_;  // last: its messages may read everything above
 };
 
 // The game's button code for a mouse message; 0 for one the game does not know.
 std::int16_t ButtonCode(UINT msg);
-// The game's shift state from a mouse message's key flags: 1 Shift, 2 Ctrl, 4 Alt.
+// The game's shift state from a mouse message's key flags: Shift, Ctrl and Alt as the handlers' masks.
 std::int16_t ShiftCode(WPARAM keys, bool alt);
 
 }  // namespace win32ui

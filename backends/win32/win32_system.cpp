@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 
 #include "backends/win32/win32_form.h"
@@ -30,9 +31,17 @@ void PrepareProcess() {
     ReleaseDC(nullptr, screen);
 }
 
-Win32System::Win32System(std::function<void()> end) : end_(std::move(end)) { SetProgramEnded(false); }
+// Assistive tools fetch the windows' objects through COM: the thread is an apartment of its own.
+Win32System::Win32System(std::function<void()> end)
+    : end_(std::move(end)),
+      com_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))),
+      pictures_([](std::string_view name) { return LoadBitmapResource(Instance(), std::string(name)); }) {
+    platform::SetProgramEnded(false);
+}
 
-Win32System::~Win32System() = default;
+Win32System::~Win32System() {
+    if (com_) CoUninitialize();
+}
 
 void Win32System::DefaultEnd() { PostQuitMessage(0); }
 
@@ -50,22 +59,14 @@ std::unique_ptr<platform::Form> Win32System::NewForm(platform::Form* owner) {
     return form;
 }
 
-platform::Picture Win32System::LoadPicture(std::string_view holder) {
-    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
-    platform::Picture picture;
-    // Only the game's own pictures reach the resources.
-    if (platform::IsHolderPicture(holder) || holder == platform::DialogBackground)
-        picture = LoadBitmapResource(Instance(), std::string(holder));
-    pictures_.emplace(std::string(holder), picture);
-    return picture;
-}
+platform::Picture Win32System::LoadPicture(std::string_view holder) { return pictures_.Get(holder); }
 
 void Win32System::MsgBox(const std::string& text, const std::string& title) {
     MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void Win32System::End() {
-    SetProgramEnded(true);
+    platform::SetProgramEnded(true);
     if (end_) end_();
 }
 

@@ -1,12 +1,19 @@
 #pragma once
 // The Win32 backend of the control layer: its forms, the pictures and the icon from the
-// program's resources, message boxes and the end of the program, over the Windows services.
+// program's resources, message boxes and the end of the program, over the Windows services;
+// the rules come from platform/.
+//
+// Implements every service, with the system's own frames, menus, edit boxes and message
+// boxes. Labels have no window of their own: their form draws them and hands them its clicks.
+// Does not: refuse a link in place of the program's file, as the POSIX services do; making
+// one needs a right that Windows gives only administrators (or developer mode), who could
+// write the file anyway.
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "backends/win32/windows_services.h"
+#include "platform/picture_cache.h"
 
 namespace win32ui {
 
@@ -29,7 +36,8 @@ public:
 
 private:
     std::function<void()> end_;
-    std::map<std::string, platform::Picture, std::less<>> pictures_;
+    bool com_;
+    platform::PictureCache pictures_;
 };
 
 // Declares the process DPI aware (the manifest does too) and takes the screen's scale.

@@ -1,0 +1,193 @@
+// The click a player feels: the game on Qt under a real X server, a button pressed and released
+// through XTest, and the time from the release until the screen shows what it opened, read back
+// from the server pixel by pixel. Run under a display of its own (make bench starts one large
+// enough for a 181 x 181 field); the game runs on the main thread, the clicks on another.
+
+#include <QApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "app/qt_start.h"
+#include "backends/qt/qt_picture.h"
+#include "backends/qt/qt_picture_box.h"
+#include "backends/qt/qt_system.h"
+#include "core/mdlFunctions.h"
+#include "platform/system.h"
+#include "ui/frmMine.h"
+
+// Last: Xlib's macros (Bool, Status, None) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+namespace m = mdlFunctions;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Side = 181;  // the largest square field
+constexpr int Clicks = 15;
+
+// The game's own system, but the win's message would wait for a player, and the best times go
+// to a folder of the run's own.
+class ClickSystem final : public qtui::QtSystem {
+public:
+    explicit ClickSystem(std::string folder) : folder_(std::move(folder)) {}
+    void MsgBox(const std::string&, const std::string&) override {}
+    std::string AppPath() override { return folder_; }
+    platform::DataFolder UserDataFolder() override { return {folder_}; }
+
+private:
+    std::string folder_;
+};
+
+// A pixel of the screen, where a cell's picture before the release differs from the one after.
+struct Probe {
+    int x = 0, y = 0;        // on the root window
+    unsigned long before = 0, after = 0;
+};
+
+// On the game's thread: a point of a cell where two of its pictures differ.
+Probe ProbeCell(forms::frmMine& window, int column, int row, const char* before, const char* after) {
+    const QImage from = qtui::ImageOf(platform::Sys().LoadPicture(before));
+    const QImage to = qtui::ImageOf(platform::Sys().LoadPicture(after));
+    QWidget* field = static_cast<qtui::QtPictureBox*>(window.Controls().picGame)->ClientWidget();
+    for (int y = 0; y < to.height(); ++y)
+        for (int x = 0; x < to.width(); ++x)
+            if (from.pixel(x, y) != to.pixel(x, y)) {
+                const QPoint at = field->mapToGlobal(QPoint((column - 1) * m::CELL_PIXELS + x, (row - 1) * m::CELL_PIXELS + y));
+                return {at.x(), at.y(), from.pixel(x, y) & 0xFFFFFFu, to.pixel(x, y) & 0xFFFFFFu};
+            }
+    std::fprintf(stderr, "%s and %s do not differ\n", before, after);
+    std::exit(1);
+}
+
+class Clicker {
+public:
+    explicit Clicker(forms::frmMine& window) : window_(window), display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) {
+            std::fprintf(stderr, "no X display\n");
+            std::exit(1);
+        }
+        root_ = DefaultRootWindow(display_);
+    }
+    ~Clicker() { XCloseDisplay(display_); }
+
+    // Milliseconds from each release until the probe shows the opened cell.
+    std::vector<double> Run(bool wholeField) {
+        std::vector<double> times;
+        for (int n = 0; n < Clicks; ++n) {
+            Probe corner, pressed;
+            OnGame([&] {
+                m::intLevel = 4;
+                m::intNewWidth = m::intNewHeight = Side;
+                m::intNewMines = 0;
+                window_.mnuGameNew->Click();
+                // One mine beside the first cell: its release opens that cell alone.
+                if (!wholeField) m::arrMines(2, 1) = 1;
+                corner = wholeField ? ProbeCell(window_, Side, Side, "picNull", "imgNullMine")
+                                    : ProbeCell(window_, 1, 1, "imgPressed", "picNumber0");
+                pressed = ProbeCell(window_, 1, 1, "picNull", "imgPressed");
+            });
+            WaitFor(corner.x, corner.y, corner.before);
+            XTestFakeMotionEvent(display_, -1, pressed.x, pressed.y, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+            WaitFor(pressed.x, pressed.y, pressed.after);
+            const auto released = Clock::now();
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+            XFlush(display_);
+            WaitFor(corner.x, corner.y, corner.after);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - released).count());
+        }
+        return times;
+    }
+
+    void End() {
+        OnGame([this] { window_.Form().Unload(); });
+    }
+
+private:
+    // Runs on the game's thread and returns when it has run.
+    void OnGame(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(qApp, work, Qt::BlockingQueuedConnection);
+    }
+
+    // Reads the pixel from the server until it has the colour; every read is a round trip.
+    void WaitFor(int x, int y, unsigned long colour) {
+        const auto start = Clock::now();
+        for (;;) {
+            XImage* image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
+            const unsigned long pixel = image != nullptr ? XGetPixel(image, 0, 0) & 0xFFFFFFu : 0;
+            if (image != nullptr) XDestroyImage(image);
+            if (pixel == colour) return;
+            if (Clock::now() - start > std::chrono::seconds(20)) {
+                std::fprintf(stderr, "the pixel at %d,%d never became %06lx (%06lx)\n", x, y, colour, pixel);
+                std::exit(1);
+            }
+        }
+    }
+
+    forms::frmMine& window_;
+    Display* display_;
+    Window root_;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void Report(const char* what, const std::vector<double>& times, double goal) {
+    const double median = Median(times);
+    const auto [low, high] = std::minmax_element(times.begin(), times.end());
+    std::printf("  %-44s %6.2f ms (%.2f-%.2f, %zu clicks)  (%.1f) %s\n", what, median, *low, *high, times.size(), goal,
+                median <= goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "vermo_click_bench needs an X display\n");
+        return 1;
+    }
+    XInitThreads();
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    std::string pattern = (std::filesystem::temp_directory_path() / "vermo-click-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
+    const std::string folder = pattern;
+
+    std::vector<double> whole, one;
+    std::thread clicks;
+    app::QtStart start;
+    start.system = [&folder] { return std::make_unique<ClickSystem>(folder); };
+    start.shown = [&](forms::frmMine& window) {
+        clicks = std::thread([&window, &whole, &one] {
+            Clicker clicker(window);
+            whole = clicker.Run(true);
+            one = clicker.Run(false);
+            clicker.End();
+        });
+    };
+    const int status = app::RunQtGame(argc, argv, start);
+    clicks.join();
+    std::filesystem::remove_all(folder);
+
+    std::printf("\nGoals of the click, on the screen (median, at most):\n");
+    Report("release opening all of a 181 x 181 field", whole, 8.0);
+    Report("release opening one cell of it", one, 1.0);
+    return status;
+}
