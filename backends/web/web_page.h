@@ -77,10 +77,15 @@ void vermo_work_area(int* w, int* h);
 // says once, under the game, that best times cannot be kept.
 std::uint8_t* vermo_storage_get(const char* key, int* length);
 int vermo_storage_set(const char* key, const std::uint8_t* bytes, int length);
-// A Web Lock (navigator.locks) of the page's origin, exclusive or shared, held until released;
-// returns at once, unlocked, where the browser has none or the caller cannot wait (Asyncify).
-void vermo_lock_acquire(const char* name, int exclusive);
+// Takes the exclusive Web Lock (navigator.locks) of that name of the page's origin if no one
+// holds it, held until released (Asyncify: the handler waits for the browser's answer);
+// unsupported where the browser has none or the caller cannot wait.
+enum VermoLock : int { VERMO_LOCK_TAKEN = 1, VERMO_LOCK_BUSY = 2, VERMO_LOCK_UNSUPPORTED = 3 };
+int vermo_lock_try(const char* name);
 void vermo_lock_release(const char* name);
+// Lets about that many milliseconds pass (Asyncify), no event of the page reaching the game
+// meanwhile; at once where the caller cannot wait. The milliseconds that passed.
+int vermo_pause(int milliseconds);
 
 // One line for the developer's console (console.error).
 void vermo_report(const char* line);

@@ -8,17 +8,18 @@
 #include "backends/web/web_page.h"
 #include "backends/web/web_picture.h"
 #include "backends/web/web_units.h"
+#include "platform/os_services.h"
 
 namespace webui {
 
 namespace {
 
-// The bytes of a record file live under the file's path; each save locks the key, reads what
-// another tab may have written meanwhile, and writes all the bytes back at once.
-class StorageRecordFile final : public platform::RecordFile {
+// The bytes of a record file live under the file's path; each save takes the key's lock,
+// reads what another tab may have written meanwhile, and writes all the bytes back at once.
+class StorageRecordFile final : public platform::OffsetRecordFile {
 public:
     StorageRecordFile(std::string key, std::size_t recordLength)
-        : key_(std::move(key)), length_(recordLength) {
+        : OffsetRecordFile(recordLength), key_(std::move(key)) {
         Read();
     }
     ~StorageRecordFile() override {
@@ -27,35 +28,39 @@ public:
 
     bool Exists() const { return exists_; }
 
-    std::size_t Get(int n, std::span<std::uint8_t> out) override {
-        for (auto& b : out) b = 0;
-        if (n < 1) return 0;
-        const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
-        std::size_t got = 0;
-        for (; got < out.size() && at + got < bytes_.size(); ++got) out[got] = bytes_[at + got];
-        return got;
-    }
-
-    bool Put(int n, std::span<const std::uint8_t> in) override {
-        if (n < 1) return false;
-        const std::size_t at = static_cast<std::size_t>(n - 1) * length_;
-        if (bytes_.size() < at + in.size()) bytes_.resize(at + in.size(), 0);
-        std::copy(in.begin(), in.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at));
-        return Write();
-    }
-
-    bool Lock(platform::LockKind kind) override {
-        vermo_lock_acquire(key_.c_str(), kind == platform::LockKind::Exclusive ? 1 : 0);
-        locked_ = true;
-        // What another tab wrote before the lock was ours.
-        Read();
-        return true;
+    // A reader needs no lock: one item of localStorage is read whole.
+    platform::LockResult TryLock(platform::LockKind kind) override {
+        if (kind == platform::LockKind::Shared || locked_) return platform::LockResult::Unsupported;
+        const int result = vermo_lock_try(key_.c_str());
+        if (result == VERMO_LOCK_TAKEN) {
+            locked_ = true;
+            // What another tab wrote before the lock was ours.
+            Read();
+            return platform::LockResult::Taken;
+        }
+        return result == VERMO_LOCK_BUSY ? platform::LockResult::Busy : platform::LockResult::Unsupported;
     }
 
     // localStorage has no later moment: each write is as stored as it will be.
     bool Flush() override { return true; }
 
     bool Create() { return exists_ || Write(); }
+
+protected:
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(into.size(), bytes_.size() - offset);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
+        return n;
+    }
+
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        if (bytes_.size() < offset + from.size()) bytes_.resize(offset + from.size(), 0);
+        std::copy(from.begin(), from.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+        if (Write()) return from.size();
+        Failed(platform::FileFault::NoSpace);
+        return 0;
+    }
 
 private:
     void Read() {
@@ -71,7 +76,6 @@ private:
     }
 
     std::string key_;
-    std::size_t length_;
     std::vector<std::uint8_t> bytes_;
     bool exists_ = false;
     bool locked_ = false;
@@ -141,13 +145,16 @@ double WebSystem::Rnd() {
     return value;
 }
 
-std::unique_ptr<platform::RecordFile> WebSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                                platform::OpenMode mode) {
+platform::OpenedFile WebSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                               platform::OpenMode mode) {
     auto file = std::make_unique<StorageRecordFile>(path, recordLength);
-    const bool there = mode == platform::OpenMode::ReadOnly ? file->Exists() : file->Create();
-    if (!there) return nullptr;
-    return file;
+    if (mode == platform::OpenMode::ReadOnly && !file->Exists()) return {nullptr, platform::FileFault::Missing};
+    // Storage that is blocked or full takes nothing.
+    if (mode == platform::OpenMode::ReadWrite && !file->Create()) return {nullptr, platform::FileFault::Denied};
+    return {std::move(file), platform::FileFault::None};
 }
+
+int WebSystem::Pause(int milliseconds) { return vermo_pause(milliseconds); }
 
 bool WebSystem::FileExists(const std::string& path) {
     int length = 0;

@@ -37,16 +37,20 @@ public:
     platform::Area WorkArea(const platform::Form& window) override;
 
     double TimeOfDay() override;
+    // Waits on the page's timers where a handler may wait; elsewhere returns at once.
+    int Pause(int milliseconds) override;
+    // Not the shared services' own: the test build scripts the values.
     void Randomize() override;
     double Rnd() override;
 
     // A "file" is a key of localStorage; the program's directory is the key's prefix.
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         platform::OpenMode mode) override;
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     bool MakeDirectories(const std::string&) override { return true; }
     std::string AppPath() override { return "vermo"; }
-    std::string UserDataPath() override { return {}; }
+    // One storage per origin: there is no player's own file beside the program's.
+    platform::DataFolder UserDataFolder() override { return {{}, platform::FileFault::NoFolder}; }
     void ReportProblem(const std::string& line) override;
 
     // Runs where the game's state stands still: after each event of the page, and before a

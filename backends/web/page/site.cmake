@@ -12,7 +12,7 @@ target_link_libraries(vermo PRIVATE vermo_game vermo_web)
 target_link_options(vermo PRIVATE
     --js-library ${page}/web_page.js
     -sASYNCIFY
-    "-sASYNCIFY_IMPORTS=['vermo_msgbox','vermo_form_wait','vermo_lock_acquire']"
+    "-sASYNCIFY_IMPORTS=['vermo_msgbox','vermo_form_wait','vermo_lock_try','vermo_pause']"
     # The page's events; listed, as nothing of the game's own calls them.
     "-sEXPORTED_FUNCTIONS=['_malloc','_free','_vermo_start','_vermo_on_mouse','_vermo_on_menu','_vermo_on_close','_vermo_on_tick','_vermo_on_hide']"
     -sENVIRONMENT=web

@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     timers: {},        // id -> interval handle (or true in the test build)
     locks: {},         // name -> release
     hiding: false,
+    busy: false,       // a save waits for the lock: no input reaches the game meanwhile
     storageSaid: false,
     openMenu: null,
     scale: 1,
@@ -183,7 +184,9 @@ mergeInto(LibraryManager.library, {
       close.tabIndex = -1;
       close.setAttribute('aria-label', 'Закрыть');
       close.textContent = '×';
-      close.addEventListener('click', onClose || function() { Module['_vermo_on_close'](id); });
+      close.addEventListener('click', onClose || function() {
+        if (!VermoPage.busy) Module['_vermo_on_close'](id);
+      });
       bar.appendChild(title);
       bar.appendChild(close);
       var client = document.createElement('div');
@@ -234,7 +237,7 @@ mergeInto(LibraryManager.library, {
     },
     mouseDown: function(id, ev) {
       var button = VermoPage.buttonCode(ev.button);
-      if (!button) return;
+      if (!button || VermoPage.busy) return;
       ev.preventDefault();
       VermoPage.closeMenu();
       VermoPage.pressed[button] = id;
@@ -247,14 +250,14 @@ mergeInto(LibraryManager.library, {
       var id = VermoPage.pressed[button];
       if (!button || id === undefined) return;
       delete VermoPage.pressed[button];
-      if (!VermoPage.elements[id]) return;
+      if (!VermoPage.elements[id] || VermoPage.busy) return;
       var p = VermoPage.at(id, ev);
       Module['_vermo_on_mouse'](id, 0, button, VermoPage.shiftCode(ev), p.x, p.y);
     },
     // A tap is the left button; a press held still for half a second is the right one. The
     // press shows at once, as the mouse's does.
     touchDown: function(id, ev) {
-      if (ev.pointerType === 'mouse') return;
+      if (ev.pointerType === 'mouse' || VermoPage.busy) return;
       ev.preventDefault();
       var el = VermoPage.elements[id].el;
       el.setPointerCapture(ev.pointerId);
@@ -293,7 +296,7 @@ mergeInto(LibraryManager.library, {
     },
     key: function(ev) {
       var main = VermoPage.mainForm();
-      if (!main || !main.shown) return;
+      if (!main || !main.shown || VermoPage.busy) return;
       if (VermoPage.modalOpen()) {
         if (ev.key === 'Tab') VermoPage.tab(ev);
         return;
@@ -384,7 +387,7 @@ mergeInto(LibraryManager.library, {
           item.el.appendChild(text);
           item.el.appendChild(key);
           item.el.addEventListener('mouseup', function(ev) {
-            if (ev.button !== 0) return;
+            if (ev.button !== 0 || VermoPage.busy) return;
             VermoPage.closeMenu();
             Module['_vermo_on_menu'](id);
           });
@@ -395,6 +398,7 @@ mergeInto(LibraryManager.library, {
       return item;
     },
     titleClicked: function(item) {
+      if (VermoPage.busy) return;
       var wasOpen = VermoPage.openMenu === item;
       VermoPage.closeMenu();
       if (!item.menu) {
@@ -679,20 +683,44 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Waits only where it can: not while the page is being hidden (it may be gone before the
-  // lock comes), not while another handler already waits, not for a mere reader.
-  vermo_lock_acquire: function(name, exclusive) {
+  // Asks for the lock without queueing for it: the browser tells at once whether it is free.
+  // Not while the page is being hidden (it may be gone before the answer), nor while another
+  // handler already waits: the bytes are then written unlocked, still merged.
+  vermo_lock_try: function(name) {
     var key = UTF8ToString(name);
-    // Called again as the waiting handler resumes: the wait is over.
     var resuming = Asyncify.state === Asyncify.State.Rewinding;
-    if (!resuming && (!exclusive || !navigator.locks || VermoPage.hiding || Asyncify.currData || VermoPage.locks[key])) return;
-    Asyncify.handleSleep(function(wakeUp) {
-      navigator.locks.request(key, {mode: 'exclusive'}, function() {
+    if (!resuming && (!navigator.locks || VermoPage.hiding || Asyncify.currData)) return 3;
+    return Asyncify.handleSleep(function(wakeUp) {
+      var answered = false;
+      var answer = function(result) {
+        if (answered) return;
+        answered = true;
+        VermoPage.busy = false;
+        wakeUp(result);
+      };
+      VermoPage.busy = true;
+      navigator.locks.request(key, {mode: 'exclusive', ifAvailable: true}, function(lock) {
+        if (!lock) {
+          answer(2);
+          return undefined;
+        }
         return new Promise(function(release) {
           VermoPage.locks[key] = release;
-          wakeUp();
+          answer(1);
         });
-      }).catch(function() { wakeUp(); });
+      }).catch(function() { answer(3); });
+    });
+  },
+  vermo_pause: function(ms) {
+    var resuming = Asyncify.state === Asyncify.State.Rewinding;
+    if (!resuming && (VermoPage.hiding || Asyncify.currData)) return ms;
+    return Asyncify.handleSleep(function(wakeUp) {
+      var start = performance.now();
+      VermoPage.busy = true;
+      setTimeout(function() {
+        VermoPage.busy = false;
+        wakeUp(Math.round(performance.now() - start));
+      }, ms);
     });
   },
   vermo_lock_release: function(name) {
