@@ -1,15 +1,16 @@
 #pragma once
-// The geometry every control shares: kept in twips as the game set it, placed on whole pixels
-// as a page element.
+// A control as a page element: the shared geometry in twips, placed on whole pixels.
 
-#include <algorithm>
+#include <cstdint>
 
 #include "backends/web/web_page.h"
 #include "backends/web/web_units.h"
-#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/placed_control.h"
 
 namespace webui {
 
+// Base: the shared control it makes real, a PlacedControl of the game's kind of control.
 template <class Base>
 class WebControl : public Base, public Receiver {
 public:
@@ -17,60 +18,30 @@ public:
     WebControl(int kind, int parent, int inset) { vermo_element_new(Id(), kind, parent, inset); }
     ~WebControl() override { vermo_element_remove(Id()); }
 
-    double Left() const override { return left_; }
-    double Top() const override { return top_; }
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override { left_ = twips; Place(); }
-    void SetTop(double twips) override { top_ = twips; Place(); }
-    void SetWidth(double twips) override { width_ = twips; Place(); }
-    void SetHeight(double twips) override { height_ = twips; Place(); }
-
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override {
-        visible_ = visible;
-        vermo_element_visible(Id(), visible ? 1 : 0);
-        Shown();
-    }
-
 protected:
-    int WidthPx() const { return std::max(0, Px(width_)); }
-    int HeightPx() const { return std::max(0, Px(height_)); }
-
-    // Each edge is rounded on its own, as the classic platform placed controls.
-    void Place() {
-        vermo_element_place(Id(), Px(left_), Px(top_), WidthPx(), HeightPx());
+    void Place() override {
+        const platform::PixelRect at = this->PlacePx();
+        vermo_element_place(Id(), at.left, at.top, at.width, at.height);
         Placed();
     }
-    // After every change of geometry, and after the control is shown or hidden.
+    void Shown(bool visible) override { vermo_element_visible(Id(), visible ? 1 : 0); }
+    // After every change of geometry.
     virtual void Placed() {}
-    virtual void Shown() {}
 
-    // A size the control takes from its content, in pixels.
-    void SizeTo(int widthPx, int heightPx) {
-        width_ = platform::PixelsToTwips(widthPx);
-        height_ = platform::PixelsToTwips(heightPx);
-        Place();
-    }
-
-    // A click: the left button released over the control it was pressed on.
-    bool IsClick(bool down, std::int16_t button, double x, double y) {
+    // A click of the page's mouse: down and up, the release at (x, y) from the corner.
+    bool Clicked(bool down, int button, double x, double y) {
         if (down) {
-            pressed_ = button == platform::vbLeftButton;
+            pressed_ = true;
             return false;
         }
-        const bool click = pressed_ && button == platform::vbLeftButton && x >= 0 && y >= 0 && x < WidthPx() &&
-                           y < HeightPx();
+        const platform::PixelRect at = this->PlacePx();
+        const bool over = x >= 0 && y >= 0 && x < at.width && y < at.height;
+        const bool click = platform::IsClick(static_cast<std::int16_t>(button), pressed_, over);
         pressed_ = false;
         return click;
     }
 
 private:
-    double left_ = 0;
-    double top_ = 0;
-    double width_ = 0;
-    double height_ = 0;
-    bool visible_ = true;
     bool pressed_ = false;
 };
 

@@ -6,13 +6,14 @@
 #include "backends/web/web_page.h"
 #include "backends/web/web_system.h"
 #include "backends/web/web_units.h"
+#include "platform/events.h"
 #include "platform/system.h"
 
 namespace {
 
 void Settle() {
     auto& system = static_cast<webui::WebSystem&>(platform::Sys());
-    if (system.Settled && !webui::ProgramEnded()) system.Settled();
+    if (system.Settled && !platform::ProgramEnded()) system.Settled();
     webui::PresentAll();
 }
 
@@ -28,7 +29,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void vermo_on_mouse(int id, int down, int button, int shift, double x, double y) {
     Deliver(id, [&](webui::Receiver& r) {
-        r.OnMouse(down != 0, static_cast<std::int16_t>(button), static_cast<std::int16_t>(shift), x, y);
+        r.OnMouse(down != 0, button, shift, x, y);
     });
 }
 
@@ -46,7 +47,7 @@ EMSCRIPTEN_KEEPALIVE void vermo_on_tick(int id) {
 
 EMSCRIPTEN_KEEPALIVE void vermo_on_hide() {
     auto& system = static_cast<webui::WebSystem&>(platform::Sys());
-    if (system.Hidden && !webui::ProgramEnded()) system.Hidden();
+    if (system.Hidden && !platform::ProgramEnded()) system.Hidden();
 }
 
 }  // extern "C"

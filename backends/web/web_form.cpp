@@ -9,6 +9,7 @@
 #include "backends/web/web_picture_box.h"
 #include "backends/web/web_text_box.h"
 #include "backends/web/web_timer.h"
+#include "platform/events.h"
 
 namespace webui {
 
@@ -19,40 +20,29 @@ WebForm::WebForm(WebForm* owner) : back_(ToRgba(platform::DefaultBackColor)) {
 WebForm::~WebForm() {
     // The controls' elements go with the form's.
     items_.clear();
-    timers_.clear();
-    controls_.clear();
+    DropControls();
     vermo_element_remove(Id());
 }
 
-int WebForm::ClientWidthPx() const { return std::max(1, Px(width_) - 2 * FrameBorderPx); }
-int WebForm::ClientHeightPx() const {
-    return std::max(1, Px(height_) - 2 * FrameBorderPx - CaptionPx - (hasMenu_ ? MenuBarPx : 0));
+platform::PixelSize WebForm::FramePx() const {
+    return {2 * FrameBorderPx, 2 * FrameBorderPx + CaptionPx + (hasMenu_ ? MenuBarPx : 0)};
 }
 
-void WebForm::SetWidth(double twips) {
-    width_ = twips;
-    Relayout();
-}
-
-void WebForm::SetHeight(double twips) {
-    height_ = twips;
-    Relayout();
-}
-
-void WebForm::SetClientSize(double widthTwips, double heightTwips) {
-    width_ = widthTwips + platform::PixelsToTwips(2 * FrameBorderPx);
-    height_ = heightTwips + platform::PixelsToTwips(2 * FrameBorderPx + CaptionPx + (hasMenu_ ? MenuBarPx : 0));
-    Relayout();
+platform::PixelSize WebForm::ClientPx() const {
+    const platform::PixelSize frame = FramePx();
+    const auto whole = [](double twips) { return static_cast<int>(platform::TwipsToWholePixels(twips)); };
+    return {std::max(1, whole(Width()) - frame.width), std::max(1, whole(Height()) - frame.height)};
 }
 
 void WebForm::Relayout() {
-    const int w = ClientWidthPx(), h = ClientHeightPx();
-    vermo_element_place(Id(), 0, 0, w, h);
-    if (w != pixels_.width || h != pixels_.height) Repaint();
+    const platform::PixelSize client = ClientPx();
+    vermo_element_place(Id(), 0, 0, client.width, client.height);
+    if (client.width != pixels_.width || client.height != pixels_.height) Repaint();
 }
 
 void WebForm::Repaint() {
-    pixels_ = Pixels(ClientWidthPx(), ClientHeightPx(), back_);
+    const platform::PixelSize client = ClientPx();
+    pixels_ = Pixels(client.width, client.height, back_);
     if (const Pixels* p = PixelsOf(background_)) pixels_.Copy(*p, 0, 0, 0, 0, pixels_.width, pixels_.height);
     AskPresent();
 }
@@ -71,13 +61,10 @@ void WebForm::SetVisible(bool visible) {
     }
 }
 
-void WebForm::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    vermo_form_caption(Id(), caption_.c_str());
-}
+void WebForm::ShowCaption(const std::string& caption) { vermo_form_caption(Id(), caption.c_str()); }
 
-void WebForm::SetStartUpPosition(platform::StartUpPosition position) {
-    vermo_form_center(Id(), position == platform::StartUpPosition::CenterOwner ? 1 : 0);
+void WebForm::StyleChanged() {
+    vermo_form_center(Id(), StartUpPositionSet() == platform::StartUpPosition::CenterOwner ? 1 : 0);
 }
 
 void WebForm::SetBackColor(platform::Color color) {
@@ -105,26 +92,20 @@ int WebForm::ParentOf(platform::PictureBox* container, int* inset) const {
 platform::PictureBox& WebForm::AddPictureBox(platform::PictureBox* container) {
     int inset = 0;
     const int parent = ParentOf(container, &inset);
-    auto& box = *controls_.emplace_back(std::make_unique<WebPictureBox>(parent, inset));
-    return static_cast<platform::PictureBox&>(box);
+    return Keep(std::make_unique<WebPictureBox>(parent, inset));
 }
 
 platform::Image& WebForm::AddImage(platform::PictureBox* container) {
     int inset = 0;
     const int parent = ParentOf(container, &inset);
-    auto& image = *controls_.emplace_back(std::make_unique<WebImage>(parent, inset));
-    return static_cast<platform::Image&>(image);
+    return Keep(std::make_unique<WebImage>(parent, inset));
 }
 
-platform::Label& WebForm::AddLabel() {
-    return static_cast<platform::Label&>(*controls_.emplace_back(std::make_unique<WebLabel>(Id())));
-}
+platform::Label& WebForm::AddLabel() { return Keep(std::make_unique<WebLabel>(Id())); }
 
-platform::TextBox& WebForm::AddTextBox() {
-    return static_cast<platform::TextBox&>(*controls_.emplace_back(std::make_unique<WebTextBox>(Id())));
-}
+platform::TextBox& WebForm::AddTextBox() { return Keep(std::make_unique<WebTextBox>(Id())); }
 
-platform::Timer& WebForm::AddTimer() { return *timers_.emplace_back(std::make_unique<WebTimer>()); }
+platform::Timer& WebForm::AddTimer() { return Keep(std::make_unique<WebTimer>()); }
 
 platform::MenuItem& WebForm::AddMenuItem(platform::MenuItem* parent, const std::string& caption,
                                          platform::Shortcut shortcut) {
@@ -137,11 +118,11 @@ platform::MenuItem& WebForm::AddMenuItem(platform::MenuItem* parent, const std::
 }
 
 void WebForm::Show() {
-    if (!shown_) {
-        shown_ = true;
-        vermo_form_show(Id(), modal_ ? 1 : 0);
-        AskPresent();
-    }
+    if (shown_) return;
+    shown_ = true;
+    StyleChanged();
+    vermo_form_show(Id(), modal_ ? 1 : 0);
+    AskPresent();
 }
 
 void WebForm::ShowModal() {
@@ -153,9 +134,10 @@ void WebForm::ShowModal() {
     modal_ = false;
 }
 
+// However the form closes: Unloaded runs, and a modal wait on it ends.
 void WebForm::Unload() {
     if (!shown_) return;
-    if (Unloaded && !ProgramEnded()) Unloaded();
+    platform::Fire(Unloaded);
     SetVisible(false);
 }
 

@@ -14,8 +14,8 @@ void WebImage::Present() {
     vermo_canvas_present(Id(), p->Bytes(), p->width, p->height, 0, 0, p->width, p->height);
 }
 
-void WebImage::OnMouse(bool down, std::int16_t button, std::int16_t, double x, double y) {
-    if (IsClick(down, button, x, y)) Fire(Click);
+void WebImage::OnMouse(bool down, int button, int, double x, double y) {
+    if (Clicked(down, button, x, y)) platform::Fire(Click);
 }
 
 }  // namespace webui

@@ -7,18 +7,21 @@
 
 namespace webui {
 
-class WebImage final : public WebControl<platform::Image>, public Presentable {
+class WebImage final : public WebControl<platform::PlacedControl<platform::Image>>, public Presentable {
 public:
     WebImage(int parent, int inset) : WebControl(VERMO_CANVAS, parent, inset) {}
 
     platform::Picture GetPicture() const override { return picture_; }
     void SetPicture(const platform::Picture& picture) override;
 
-    void OnMouse(bool down, std::int16_t button, std::int16_t shift, double x, double y) override;
+    void OnMouse(bool down, int button, int shift, double x, double y) override;
     void Present() override;
 
 protected:
-    void Shown() override { AskPresent(); }
+    void Shown(bool visible) override {
+        WebControl::Shown(visible);
+        AskPresent();
+    }
 
 private:
     platform::Picture picture_;

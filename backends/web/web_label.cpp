@@ -2,19 +2,23 @@
 
 namespace webui {
 
-void WebLabel::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    vermo_label_caption(Id(), caption_.c_str());
+void WebLabel::Redraw() {
+    const platform::Font& font = FontSet();
+    vermo_label_caption(Id(), Caption().c_str());
+    vermo_label_style(Id(), ForeColor().rgb, font.family.c_str(), font.pointSize, font.italic, font.bold, Centred(),
+                      Bordered(), Transparent());
 }
 
-void WebLabel::Style() {
-    vermo_label_style(Id(), colour_.rgb, font_.family.c_str(), font_.pointSize, font_.italic, font_.bold,
-                      alignment_ == platform::Alignment::Center, border_ == platform::BorderStyle::FixedSingle,
-                      transparent_, autoSize_);
+// The page lays the text out: measured there, in the label's own font.
+platform::PixelSize WebLabel::TextSizePx() const {
+    const_cast<WebLabel*>(this)->Redraw();
+    int w = 0, h = 0;
+    vermo_label_measure(Id(), &w, &h);
+    return {w, h};
 }
 
-void WebLabel::OnMouse(bool down, std::int16_t button, std::int16_t, double x, double y) {
-    if (IsClick(down, button, x, y)) Fire(Click);
+void WebLabel::OnMouse(bool down, int button, int, double x, double y) {
+    if (Clicked(down, button, x, y)) platform::Fire(Click);
 }
 
 }  // namespace webui

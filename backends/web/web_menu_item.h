@@ -6,6 +6,7 @@
 #include "backends/web/web_page.h"
 #include "backends/web/web_units.h"
 #include "platform/controls.h"
+#include "platform/events.h"
 
 namespace webui {
 
@@ -22,7 +23,7 @@ public:
         checked_ = checked;
         vermo_menu_checked(Id(), checked ? 1 : 0);
     }
-    void OnMenu() override { Fire(Click); }
+    void OnMenu() override { platform::Fire(Click); }
 
 private:
     static int Key(platform::Shortcut shortcut) {

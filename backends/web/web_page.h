@@ -42,10 +42,11 @@ void vermo_canvas_present(int id, const std::uint8_t* rgba, int bw, int bh, int 
 
 // A label: caption ("&" marks the access key, shown underlined), colour, font (family empty:
 // the form's default font; size in points), alignment (0 left, 1 centre), single-line border,
-// transparent back (else the form's back colour); autosize: sized to the text.
+// transparent back (else the form's back colour); the size its text takes, border included.
 void vermo_label_caption(int id, const char* caption);
 void vermo_label_style(int id, unsigned rgb, const char* family, double points, int italic, int bold,
-                       int centre, int border, int transparent, int autosize);
+                       int centre, int border, int transparent);
+void vermo_label_measure(int id, int* w, int* h);
 
 // A text box's text, malloc'd (the caller frees it); set; focus with the whole text selected.
 char* vermo_textbox_text(int id);

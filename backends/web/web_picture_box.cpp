@@ -7,49 +7,29 @@ namespace webui {
 WebPictureBox::WebPictureBox(int parent, int inset)
     : WebControl(VERMO_CANVAS, parent, inset), back_(ToRgba(platform::DefaultBackColor)) {}
 
-void WebPictureBox::SetBorderStyle(platform::BorderStyle style) {
-    sunken_ = style == platform::BorderStyle::FixedSingle;
-    FitPicture();
-    DrawBorder();
-}
-
-void WebPictureBox::SetAutoSize(bool on) {
-    autoSize_ = on;
-    FitPicture();
-}
-
-void WebPictureBox::SetPicture(const platform::Picture& picture) {
-    picture_ = picture;
-    FitPicture();
-    if (const Pixels* p = PixelsOf(picture_)) Paint(*p, 0, 0);
-}
-
-void WebPictureBox::FitPicture() {
-    if (!autoSize_ || !picture_) return;
-    const int border = 2 * BorderPx();
-    SizeTo(picture_.WidthPx() + border, picture_.HeightPx() + border);
-}
-
 // The pixels take the box's size, keeping what was painted; new room shows the back colour.
 void WebPictureBox::Placed() {
-    const int w = WidthPx(), h = HeightPx();
-    if (w == pixels_.width && h == pixels_.height) return;
-    Pixels grown(w, h, back_);
+    const platform::PixelRect at = PlacePx();
+    if (at.width == pixels_.width && at.height == pixels_.height) return;
+    Pixels grown(at.width, at.height, back_);
     const int b = BorderPx();
-    grown.Copy(pixels_, 0, 0, b, b, w - 2 * b, h - 2 * b);
+    grown.Copy(pixels_, 0, 0, b, b, at.width - 2 * b, at.height - 2 * b);
     pixels_ = std::move(grown);
     DrawBorder();
 }
 
-void WebPictureBox::Shown() {
-    if (Visible()) Changed(0, 0, pixels_.width, pixels_.height);
+void WebPictureBox::Shown(bool visible) {
+    WebControl::Shown(visible);
+    if (visible) Changed(0, 0, pixels_.width, pixels_.height);
 }
+
+void WebPictureBox::BorderChanged() { DrawBorder(); }
 
 // The classic sunken edge: shadow and dark shadow above and left, highlight and light below
 // and right.
 void WebPictureBox::DrawBorder() {
     const int w = pixels_.width, h = pixels_.height;
-    if (sunken_ && w > 0 && h > 0) {
+    if (BorderPx() > 0 && w > 0 && h > 0) {
         const std::uint32_t shadow = ToRgba({0xACA899}), darkShadow = ToRgba({0x716F64});
         const std::uint32_t highlight = ToRgba({0xFFFFFF}), light = ToRgba({0xF1EFE2});
         pixels_.Fill(0, 0, w - 1, 1, shadow);
@@ -64,32 +44,18 @@ void WebPictureBox::DrawBorder() {
     Changed(0, 0, w, h);
 }
 
-void WebPictureBox::Cls() {
+void WebPictureBox::ClearImage() {
     const int b = BorderPx();
     pixels_.Fill(b, b, pixels_.width - 2 * b, pixels_.height - 2 * b, back_);
     Changed(0, 0, pixels_.width, pixels_.height);
-    // The surface's own picture is its background and survives a clear.
-    if (const Pixels* p = PixelsOf(picture_)) Paint(*p, 0, 0);
 }
 
-int WebPictureBox::ToPixels(float v) const {
-    const double px = scale_ == platform::ScaleMode::Pixels ? v : v / platform::TwipsPerPixel;
-    // Half away from zero, as lround, without its library call: this runs once per cell painted.
-    return px < 0 ? -static_cast<int>(0.5 - px) : static_cast<int>(px + 0.5);
-}
-
-float WebPictureBox::FromPixels(double px) const {
-    return static_cast<float>(scale_ == platform::ScaleMode::Pixels ? px : platform::PixelsToTwips(px));
-}
-
-void WebPictureBox::PaintPicture(const platform::Picture& picture, float x, float y) {
-    if (const Pixels* p = PixelsOf(picture)) Paint(*p, ToPixels(x), ToPixels(y));
-}
-
-void WebPictureBox::Paint(const Pixels& picture, int x, int y) {
+void WebPictureBox::PaintPx(const platform::Picture& picture, int x, int y) {
+    const Pixels* p = PixelsOf(picture);
+    if (p == nullptr) return;
     const int b = BorderPx();
-    pixels_.Copy(picture, x + b, y + b, b, b, pixels_.width - 2 * b, pixels_.height - 2 * b);
-    Changed(x + b, y + b, picture.width, picture.height);
+    pixels_.Copy(*p, x + b, y + b, b, b, pixels_.width - 2 * b, pixels_.height - 2 * b);
+    Changed(x + b, y + b, p->width, p->height);
 }
 
 void WebPictureBox::Changed(int x, int y, int w, int h) {
@@ -113,11 +79,9 @@ void WebPictureBox::Present() {
     changedW_ = changedH_ = 0;
 }
 
-void WebPictureBox::OnMouse(bool down, std::int16_t button, std::int16_t shift, double x, double y) {
-    const auto& handler = down ? MouseDown : MouseUp;
-    if (!handler || ProgramEnded()) return;
-    // The page measures from the canvas's corner, the game from the inside's.
-    handler(button, shift, FromPixels(x - BorderPx()), FromPixels(y - BorderPx()));
+// The page measures from the canvas's corner, the game from the inside's.
+void WebPictureBox::OnMouse(bool down, int button, int shift, double x, double y) {
+    Mouse(down, static_cast<std::int16_t>(button), static_cast<std::int16_t>(shift), x - BorderPx(), y - BorderPx());
 }
 
 }  // namespace webui

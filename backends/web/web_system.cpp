@@ -8,6 +8,7 @@
 #include "backends/web/web_page.h"
 #include "backends/web/web_picture.h"
 #include "backends/web/web_units.h"
+#include "platform/events.h"
 #include "platform/os_services.h"
 
 namespace webui {
@@ -83,7 +84,13 @@ private:
 
 }  // namespace
 
-WebSystem::WebSystem() {
+WebSystem::WebSystem()
+    : pictures_([](std::string_view name) {
+          Pixels pixels = DecodeBitmap(BuiltInBitmap(name));
+          if (pixels.width == 0) return platform::Picture();
+          return platform::Picture(std::make_shared<WebPicture>(std::string(name), std::move(pixels)));
+      }) {
+    platform::SetProgramEnded(false);
     std::vector<double> values(1024);
     values.resize(static_cast<std::size_t>(vermo_test_rnd(values.data(), static_cast<int>(values.size()))));
     scripted_ = std::move(values);
@@ -93,24 +100,16 @@ std::unique_ptr<platform::Form> WebSystem::NewForm(platform::Form* owner) {
     return std::make_unique<WebForm>(static_cast<WebForm*>(owner));
 }
 
-platform::Picture WebSystem::LoadPicture(std::string_view holder) {
-    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
-    Pixels pixels = DecodeBitmap(BuiltInBitmap(holder));
-    platform::Picture picture;
-    if (pixels.width > 0)
-        picture = platform::Picture(std::make_shared<WebPicture>(std::string(holder), std::move(pixels)));
-    pictures_.emplace(std::string(holder), picture);
-    return picture;
-}
+platform::Picture WebSystem::LoadPicture(std::string_view holder) { return pictures_.Get(holder); }
 
 void WebSystem::MsgBox(const std::string& text, const std::string& title) {
-    if (Settled && !ProgramEnded()) Settled();
+    if (Settled && !platform::ProgramEnded()) Settled();
     PresentAll();
     vermo_msgbox(text.c_str(), title.c_str());
 }
 
 void WebSystem::End() {
-    SetProgramEnded();
+    platform::SetProgramEnded(true);
     PresentAll();
     vermo_end();
 }

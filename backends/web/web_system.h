@@ -16,10 +16,10 @@
 // is one storage per origin).
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/picture_cache.h"
 #include "platform/random_source.h"
 #include "platform/system.h"
 
@@ -61,7 +61,7 @@ public:
 
 private:
     platform::RandomSource random_;
-    std::map<std::string, platform::Picture, std::less<>> pictures_;
+    platform::PictureCache pictures_;
     std::vector<double> scripted_;  // the test build's Rnd values
     std::size_t next_ = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace webui {
 
-class WebTextBox final : public WebControl<platform::TextBox> {
+class WebTextBox final : public WebControl<platform::PlacedControl<platform::TextBox>> {
 public:
     explicit WebTextBox(int form) : WebControl(VERMO_TEXTBOX, form, 0) {}
 

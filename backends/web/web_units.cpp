@@ -7,7 +7,6 @@
 namespace webui {
 
 namespace {
-bool ended = false;
 int lastId = 0;
 std::unordered_map<int, Receiver*>& Receivers() {
     static std::unordered_map<int, Receiver*> receivers;
@@ -18,9 +17,6 @@ std::vector<Presentable*>& Asked() {
     return asked;
 }
 }  // namespace
-
-bool ProgramEnded() { return ended; }
-void SetProgramEnded() { ended = true; }
 
 Receiver::Receiver() : id_(++lastId) { Receivers()[id_] = this; }
 Receiver::~Receiver() { Receivers().erase(id_); }

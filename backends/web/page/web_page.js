@@ -499,10 +499,8 @@ mergeInto(LibraryManager.library, {
     var s = e.el.style;
     s.left = x + 'px';
     s.top = y + 'px';
-    if (!(e.kind === 3 && e.autosize)) {
-      s.width = w + 'px';
-      s.height = h + 'px';
-    }
+    s.width = w + 'px';
+    s.height = h + 'px';
     VermoPage.placeInside(e);
   },
   vermo_element_visible: function(id, visible) {
@@ -583,7 +581,7 @@ mergeInto(LibraryManager.library, {
     var e = VermoPage.elements[id];
     VermoPage.setCaption(e.el, UTF8ToString(caption));
   },
-  vermo_label_style: function(id, rgb, family, points, italic, bold, centre, border, transparent, autosize) {
+  vermo_label_style: function(id, rgb, family, points, italic, bold, centre, border, transparent) {
     var e = VermoPage.elements[id];
     var s = e.el.style;
     s.color = '#' + ('00000' + rgb.toString(16)).slice(-6);
@@ -595,14 +593,19 @@ mergeInto(LibraryManager.library, {
     s.textAlign = centre ? 'center' : 'left';
     e.el.classList.toggle('bordered', !!border);
     e.el.classList.toggle('transparent', !!transparent);
-    e.autosize = !!autosize;
-    if (e.autosize) {
-      s.width = '';
-      s.height = '';
-    } else {
-      s.width = e.w + 'px';
-      s.height = e.h + 'px';
-    }
+  },
+  vermo_label_measure: function(id, w, h) {
+    var el = VermoPage.elements[id].el;
+    var s = el.style, width = s.width, height = s.height, display = s.display;
+    s.width = 'auto';
+    s.height = 'auto';
+    s.display = '';
+    var box = el.getBoundingClientRect(), k = el.offsetWidth ? box.width / el.offsetWidth : 1;
+    HEAP32[w >> 2] = Math.ceil(box.width / (k || 1));
+    HEAP32[h >> 2] = Math.ceil(box.height / (k || 1));
+    s.width = width;
+    s.height = height;
+    s.display = display;
   },
 
   vermo_textbox_text: function(id) {
