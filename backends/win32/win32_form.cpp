@@ -168,6 +168,7 @@ void Win32Form::SetCaption(const std::string& caption) {
 }
 
 void Win32Form::SetBorderStyle(platform::FormBorderStyle style) {
+    if (style == border_) return;  // the window was made with it
     border_ = style;
     ApplyStyle();
 }
@@ -179,27 +180,55 @@ void Win32Form::SetShowInTaskbar(bool show) {
 
 void Win32Form::SetBackColor(platform::Color color) {
     back_ = PixelOf(color);
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
 }
 
 void Win32Form::SetPicture(const platform::Picture& background) {
     background_ = background;
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
 }
 
 HWND Win32Form::ContainerOf(platform::PictureBox* container) const {
     if (container == nullptr) return hwnd_.get();
-    return static_cast<Win32PictureBox*>(container)->Hwnd();
+    auto* box = static_cast<Win32PictureBox*>(container);
+    box->Realize(true);
+    return box->Hwnd();
 }
 
 platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
-    auto& box = *controls_.emplace_back(std::make_unique<Win32PictureBox>(ContainerOf(container)));
-    return static_cast<platform::PictureBox&>(box);
+    const std::size_t made = controls_.size();
+    auto box = std::make_unique<Win32PictureBox>(ContainerOf(container), [this, made](HWND window) { StackInOrder(made, window); });
+    boxes_.push_back(box.get());
+    return static_cast<platform::PictureBox&>(*controls_.emplace_back(std::move(box)));
 }
 
 platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
-    auto& image = *controls_.emplace_back(std::make_unique<Win32Image>(ContainerOf(container)));
-    return static_cast<platform::Image&>(image);
+    const std::size_t made = controls_.size();
+    auto image = std::make_unique<Win32Image>(ContainerOf(container), [this, made](HWND window) { StackInOrder(made, window); });
+    images_.push_back(image.get());
+    return static_cast<platform::Image&>(*controls_.emplace_back(std::move(image)));
+}
+
+namespace {
+
+HWND WindowOf(const platform::Control& control) {
+    if (const auto* box = dynamic_cast<const Win32PictureBox*>(&control)) return box->Hwnd();
+    if (const auto* image = dynamic_cast<const Win32Image*>(&control)) return image->Hwnd();
+    if (const auto* text = dynamic_cast<const Win32TextBox*>(&control)) return text->Hwnd();
+    return nullptr;
+}
+
+}  // namespace
+
+void Win32Form::StackInOrder(std::size_t made, HWND window) const {
+    // Below the first sibling made after it that has a window: above all made before it.
+    const HWND container = GetParent(window);
+    for (std::size_t n = made + 1; n < controls_.size(); ++n)
+        if (const HWND later = WindowOf(*controls_[n]); later != nullptr && GetParent(later) == container) {
+            SetWindowPos(window, later, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    RaiseNewChild(window);
 }
 
 platform::Label& Win32Form::AddLabel() {
@@ -231,7 +260,12 @@ platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std
         AppendMenuW(menu, MF_STRING, id, MenuText(caption, shortcut).c_str());
     auto& item = *items_.emplace_back(std::make_unique<Win32MenuItem>(menu, id, caption, shortcut));
     if (shortcut != platform::Shortcut::None) RebuildAccelerators();
-    DrawMenuBar(hwnd_.get());
+    // A hidden window's bar is drawn once, when shown: drawn per item, a menu of a dozen items
+    // made a third of the start-up under Wine.
+    if (IsWindowVisible(hwnd_.get()))
+        DrawMenuBar(hwnd_.get());
+    else
+        menuChanged_ = true;
     // The bar may take another row: the window is laid out anew when next shown.
     laidOut_ = false;
     return item;
@@ -246,6 +280,12 @@ void Win32Form::RebuildAccelerators() {
 }
 
 void Win32Form::Show() {
+    for (Win32PictureBox* box : boxes_) box->Realize();
+    for (Win32Image* image : images_) image->Realize();
+    if (menuChanged_) {
+        DrawMenuBar(hwnd_.get());
+        menuChanged_ = false;
+    }
     if (!laidOut_) Relayout();
     closed_ = false;
     if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !Visible()) {

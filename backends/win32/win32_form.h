@@ -15,6 +15,8 @@
 
 namespace win32ui {
 
+class Win32Image;
+class Win32PictureBox;
 class Win32Label;
 class Win32MenuItem;
 
@@ -84,6 +86,7 @@ private:
     void Relayout();
     SIZE FrameDevicePx() const;
     HWND ContainerOf(platform::PictureBox* container) const;
+    void StackInOrder(std::size_t made, HWND window) const;
     void RebuildAccelerators();
     void OnClosing();
     void OnPaint(HWND hwnd);
@@ -93,6 +96,8 @@ private:
     Win32Form* owner_;
     std::vector<std::unique_ptr<platform::Control>> controls_;
     std::vector<Win32Label*> labels_;  // owned in controls_, in the order made
+    std::vector<Win32PictureBox*> boxes_;  // the same
+    std::vector<Win32Image*> images_;  // the same
     std::vector<std::unique_ptr<platform::Timer>> timers_;
     std::vector<std::unique_ptr<Win32MenuItem>> items_;
     HMENU bar_ = nullptr;  // owned by the window once set on it
@@ -113,6 +118,7 @@ private:
     double top_ = 0;
     bool placed_ = false;       // Left or Top set by the game
     bool laidOut_ = false;      // sized since the menu last changed
+    bool menuChanged_ = false;  // items added while hidden, the bar not yet drawn
     bool modal_ = false;
     bool closed_ = false;       // unloaded since last shown
     Win32Label* pressed_ = nullptr;

@@ -78,9 +78,9 @@ void Win32Label::Fit() {
 
 void Win32Label::Invalidate() const {
     if (form_ == nullptr) return;
-    InvalidateRect(form_, &drawn_, FALSE);
+    win32ui::Invalidate(form_, &drawn_);
     drawn_ = Bounds();
-    InvalidateRect(form_, &drawn_, FALSE);
+    win32ui::Invalidate(form_, &drawn_);
 }
 
 bool Win32Label::Hit(POINT at) const {

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace win32ui {
@@ -23,19 +24,29 @@ std::int16_t ShiftCode(WPARAM keys, bool alt) {
     return code;
 }
 
-Win32PictureBox::Win32PictureBox(HWND container)
-    : hwnd_(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                           container)) {
-    RaiseNewChild(hwnd_.get());
+Win32PictureBox::Win32PictureBox(HWND container, std::function<void(HWND)> stack)
+    : container_(container), stack_(std::move(stack)) {}
+
+void Win32PictureBox::Realize(bool hidden) {
+    if (hwnd_ || !(Visible() || hidden)) return;
+    const RECT r = Bounds();
+    const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0);
+    hwnd_.reset(CreateWindowOf(this, 0, style, r.left, r.top, r.right - r.left, r.bottom - r.top, container_));
+    stack_(hwnd_.get());
 }
 
-void Win32PictureBox::Place() {
-    PlaceWindow(hwnd_.get());
-}
 
 const DibImage& Win32PictureBox::Image() const {
     RECT client{};
-    GetClientRect(hwnd_.get(), &client);
+    if (hwnd_) {
+        GetClientRect(hwnd_.get(), &client);
+    } else {
+        // What the window's client area will be: its bounds inside the sunken edge.
+        const RECT r = Bounds();
+        const int edge = sunken_ ? 2 * 2 * Scale() : 0;
+        client.right = std::max<LONG>(0, r.right - r.left - edge);
+        client.bottom = std::max<LONG>(0, r.bottom - r.top - edge);
+    }
     image_.Resize(client.right, client.bottom, back_);
     return image_;
 }
@@ -43,8 +54,9 @@ const DibImage& Win32PictureBox::Image() const {
 void Win32PictureBox::SetBorderStyle(platform::BorderStyle style) {
     sunken_ = style == platform::BorderStyle::FixedSingle;
     // The frame changed: the client area is measured again.
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (hwnd_)
+        SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     FitPicture();
 }
 
@@ -67,7 +79,7 @@ void Win32PictureBox::FitPicture() {
 void Win32PictureBox::Cls() {
     Image();
     image_.Fill(back_);
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
     // The surface's own picture is its background and survives a clear.
     if (picture_) Paint(picture_, 0, 0);
 }
@@ -77,7 +89,7 @@ void Win32PictureBox::Paint(const platform::Picture& picture, int x, int y) {
     if (pixels == nullptr) return;
     Image();
     const RECT changed = image_.Paint(*pixels, x, y, Scale());
-    if (changed.right > changed.left) InvalidateRect(hwnd_.get(), &changed, FALSE);
+    if (changed.right > changed.left) Invalidate(hwnd_.get(), &changed);
 }
 
 int Win32PictureBox::ToPixels(float v) const {

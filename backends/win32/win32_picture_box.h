@@ -1,9 +1,12 @@
 #pragma once
 // A picture surface: a child window over a DIB the size of its client area. Painting goes into
 // the DIB at once and invalidates what changed; WM_PAINT only copies the DIB out. The border is
-// the sunken client edge, drawn in the non-client area.
+// the sunken client edge, drawn in the non-client area. The window is made only once the
+// surface is to be seen or holds other controls: hidden holders of pictures never need one.
 
 #include <windows.h>
+
+#include <functional>
 
 #include "backends/win32/win32_picture.h"
 #include "backends/win32/win32_window.h"
@@ -13,7 +16,8 @@ namespace win32ui {
 
 class Win32PictureBox final : public Win32Control<platform::PictureBox> {
 public:
-    explicit Win32PictureBox(HWND container);
+    // `stack` puts a window made late where the order of making puts it among its siblings.
+    Win32PictureBox(HWND container, std::function<void(HWND)> stack);
 
     void SetBorderStyle(platform::BorderStyle style) override;
     void SetBackColor(platform::Color color) override { back_ = PixelOf(color); }
@@ -27,7 +31,10 @@ public:
     void Cls() override;
     void PaintPicture(const platform::Picture& picture, float x, float y) override;
 
+    // Null until the surface is placed or shown while visible, or holds a control.
     HWND Hwnd() const { return hwnd_.get(); }
+    // Makes the window if it has none: when visible, or `hidden` too, for a container.
+    void Realize(bool hidden = false);
     // The persistent image, sized to the client area.
     const DibImage& Image() const;
     int BorderPx() const { return sunken_ ? 2 : 0; }
@@ -36,8 +43,9 @@ public:
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 protected:
-    void Place() override;
-    void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    void Place() override { PlaceOrMake(hwnd_.get()); }
+    void Shown(bool visible) override { ShowOrMake(hwnd_.get(), visible); }
+    void MakeWindow() override { Realize(); }
 
 private:
     void Paint(const platform::Picture& picture, int x, int y);
@@ -47,6 +55,8 @@ private:
     void OnMouse(UINT msg, WPARAM wp, LPARAM lp);
     void PaintBorder() const;
 
+    HWND container_;
+    std::function<void(HWND)> stack_;
     mutable DibImage image_;
     std::uint32_t back_ = PixelOf(platform::DefaultBackColor);
     platform::Picture picture_;

@@ -22,12 +22,23 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 void PrepareProcess() {
     SetProcessDPIAware();
-    // The edit boxes come from the common controls the manifest names, in the system's style.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     HDC screen = GetDC(nullptr);
     SetScale(ScaleForDpi(GetDeviceCaps(screen, LOGPIXELSX)));
     ReleaseDC(nullptr, screen);
+}
+
+void LoadCommonControls() {
+    // Loaded when first needed rather than imported: their start, themes and all, was a tenth
+    // of the main window's start under Wine, and the main window holds none of them. The
+    // manifest's activation context makes this the version it names.
+    static const bool loaded = [] {
+        const HMODULE module = LoadLibraryW(L"comctl32.dll");
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto init = reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(module, "InitCommonControlsEx")));
+        const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        return init != nullptr && init(&controls) != FALSE;
+    }();
+    static_cast<void>(loaded);
 }
 
 Win32System::Win32System(std::function<void()> end) : end_(std::move(end)) { SetProgramEnded(false); }
@@ -61,6 +72,7 @@ platform::Picture Win32System::LoadPicture(std::string_view holder) {
 }
 
 void Win32System::MsgBox(const std::string& text, const std::string& title) {
+    LoadCommonControls();  // its buttons, as the edit boxes
     MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -35,4 +35,8 @@ private:
 // Declares the process DPI aware (the manifest does too) and takes the screen's scale.
 void PrepareProcess();
 
+// The common controls the manifest names, in the system's style: loaded and their classes
+// registered before the first edit box or message box.
+void LoadCommonControls();
+
 }  // namespace win32ui
