@@ -107,8 +107,10 @@ windows-configure: deps-windows
 windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# FIRST_MAP_STARTS: the cold starts of the game under a window manager at the end.
+FIRST_MAP_STARTS ?= 10
 windows-test: windows windows-package-test
-	@scripts/wine-test $(WINDOWS_BUILD) $(JOBS)
+	@FIRST_MAP_STARTS=$(FIRST_MAP_STARTS) scripts/wine-test $(WINDOWS_BUILD) $(JOBS)
 
 # How late vermo.exe maps its window under Wine, against a bare window of the same toolchain;
 # timed from the host, so the host build gives the timer.

@@ -47,7 +47,7 @@ public:
     explicit ClickSystem(std::string folder) : folder_(std::move(folder)) {}
     void MsgBox(const std::string&, const std::string&) override {}
     std::string AppPath() override { return folder_; }
-    std::string UserDataPath() override { return folder_; }
+    platform::DataFolder UserDataFolder() override { return {folder_}; }
 
 private:
     std::string folder_;

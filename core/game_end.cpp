@@ -35,11 +35,13 @@ void GameLost(std::int16_t column, std::int16_t row) {
         }
     }
     field.PaintPicture(w.imgBlown->GetPicture(), CellCorner(column), CellCorner(row));
+    DescribeGame();
 }
 
 void GameFinished() {
     blnPlaying = false;
     frmMine().tmrTime->SetEnabled(false);
+    DescribeGame();
 
     if (intLevel == LEVEL_CUSTOM) {
         ShowWinMessage();
@@ -50,6 +52,9 @@ void GameFinished() {
     std::int16_t& best = arrRecords(intLevel);
     if (intTime > 0 && (best <= 0 || intTime < best)) {
         best = intTime;
+        // On the disk before the message opens: a crash, a kill or a power cut from now on
+        // cannot take the new time.
+        SaveRecords();
         ShowWinMessage();
     }
 }

@@ -67,6 +67,9 @@ void ResetRecord();
 // Its digits with no spaces, a leading minus sign when negative.
 std::string DecimalText(std::int16_t value);
 
+// The win test: true while some cell is neither opened nor flagged.
+bool AnyCellClosed();
+
 // Game core.
 void NewGame();
 void OpenCells(std::int16_t column, std::int16_t row);
@@ -77,6 +80,9 @@ void GameFinished();
 void DrawField();
 void ArrangeForm();
 void ShowDigits(platform::PictureBox& target, std::string text);
+// Tells assistive tools how the game stands, on the face and the field; after every change of
+// the field's size, the mines left or the game's state.
+void DescribeGame();
 
 // The outer size, in twips, that DrawField and ArrangeForm give the main window for a field
 // of `columns` x `rows`, frame, caption and menu bar included.

@@ -58,6 +58,7 @@ void NewGame() {
     blnPlaying = true;
     DrawField();
     ArrangeForm();
+    DescribeGame();
 }
 
 }  // namespace mdlFunctions

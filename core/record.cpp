@@ -31,6 +31,13 @@ void ResetRecord() {
     arrRecords = RecordArray();
 }
 
+bool AnyCellClosed() {
+    for (int i = 1; i <= intWidth; ++i)
+        for (int j = 1; j <= intHeight; ++j)
+            if (arrCells(i, j) == CELL_CLOSED) return true;
+    return false;
+}
+
 std::string DecimalText(std::int16_t value) { return std::to_string(value); }
 
 }  // namespace mdlFunctions

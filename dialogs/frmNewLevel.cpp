@@ -48,6 +48,7 @@ FieldSides LargestFieldOnScreen() {
 frmNewLevel::frmNewLevel(platform::Form& owner) : form_(platform::Sys().NewForm(&owner)) {
     platform::Form& f = *form_;
     f.SetCaption("Другой уровень");
+    f.SetAccessibleRole(platform::Role::Dialog);
     f.SetBorderStyle(platform::FormBorderStyle::FixedDialog);
     f.SetStartUpPosition(platform::StartUpPosition::WindowsDefault);
     f.SetShowInTaskbar(false);
@@ -63,6 +64,9 @@ frmNewLevel::frmNewLevel(platform::Form& owner) : form_(platform::Sys().NewForm(
     txtMines = &AddBox(f, "10", 840);
     Label4 = &AddOkLabel(f, 600, 1560);
     Label4->Click = [this] { Label4_Click(); };
+    platform::NameBy(*txtHeight, *Label1);
+    platform::NameBy(*txtWidth, *Label2);
+    platform::NameBy(*txtMines, *Label3);
 
     txtHeight->SetFocus();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/accessibility.h"
 #include "platform/geometry.h"
 #include "platform/picture.h"
 
@@ -17,11 +18,15 @@ namespace platform {
 inline constexpr std::int16_t vbLeftButton = 1;
 inline constexpr std::int16_t vbRightButton = 2;
 inline constexpr std::int16_t vbMiddleButton = 4;
+// The keys held with the button, as the handlers' Shift receives them.
+inline constexpr std::int16_t vbShiftMask = 1;
+inline constexpr std::int16_t vbCtrlMask = 2;
+inline constexpr std::int16_t vbAltMask = 4;
 
 // Position and outer size in twips, in the container's client area. Setting a value and
 // reading it back gives the value set; a backend that draws on a screen places the control on
-// whole pixels.
-class Control {
+// whole pixels. What an assistive tool reads of it is its Accessible part.
+class Control : public Accessible {
 public:
     virtual ~Control() = default;
 
@@ -95,6 +100,9 @@ public:
 
     std::function<void()> Click;
 };
+
+// The caption names `control` for assistive tools, as the caption beside a box names it.
+void NameBy(Control& control, Label& caption);
 
 // A single-line text box; Tab moves between text boxes in the order they were created.
 class TextBox : public Control {

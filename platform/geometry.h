@@ -1,6 +1,7 @@
 #pragma once
 // Units of the control layer. Controls are placed in twips; picGame works in pixels.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,13 @@ struct Area {
     double height = 0;
     friend bool operator==(const Area&, const Area&) = default;
 };
+
+// Where something of `length` that starts at `at` along one axis starts once it lies within
+// the `room` that starts at `start`: moved only as far as it must, and when it cannot fit, its
+// start (a window's caption and left edge) kept inside.
+inline double KeptWithin(double at, double length, double start, double room) {
+    return std::max(start, std::min(at, start + room - length));
+}
 
 // #RRGGBB
 struct Color {

@@ -28,6 +28,7 @@ platform::PictureBox& AddDisplay(platform::Form& form, double top) {
     display.SetBackColor(platform::Color{0x000000});
     display.SetScaleMode(platform::ScaleMode::Twips);
     display.SetAutoRedraw(true);
+    display.SetAccessibleRole(platform::Role::Display);
     display.Move(3000, top, 975, 375);
     return display;
 }
@@ -37,6 +38,7 @@ platform::PictureBox& AddDisplay(platform::Form& form, double top) {
 frmWinners::frmWinners(platform::Form& owner) : form_(platform::Sys().NewForm(&owner)) {
     platform::Form& f = *form_;
     f.SetCaption("Лучшие игроки");
+    f.SetAccessibleRole(platform::Role::Dialog);
     f.SetBackColor(platform::Color{0x000000});
     f.SetBorderStyle(platform::FormBorderStyle::FixedDialog);
     f.SetStartUpPosition(platform::StartUpPosition::CenterOwner);
@@ -49,6 +51,10 @@ frmWinners::frmWinners(platform::Form& owner) : form_(platform::Sys().NewForm(&o
     pic1 = &AddDisplay(f, 240);
     pic2 = &AddDisplay(f, 720);
     pic3 = &AddDisplay(f, 1200);
+    // Each level's name names its time.
+    platform::NameBy(*pic1, *Label1);
+    platform::NameBy(*pic2, *Label2);
+    platform::NameBy(*pic3, *Label3);
     Label4 = &AddOkLabel(f, 1560, 1920);
     Label4->Click = [this] { Label4_Click(); };
 

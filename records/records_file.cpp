@@ -2,8 +2,10 @@
 // preset level. The file beside the program is the home of the times; when it cannot be
 // written, the player's own data directory keeps them instead, in the same format. Another
 // copy of the game may use the same files at the same moment, so every save is one locked
-// read-merge-write, and no save ever makes a level's best time worse.
+// read-merge-write (a lock held for seconds is given up on, the merge never), and no save
+// ever makes a level's best time worse.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,10 +30,22 @@ using TimesBytes = std::array<std::uint8_t, TIMES_BYTES>;
 
 std::string ProgramFile() { return platform::Sys().AppPath() + FILE_NAME; }
 
-// Empty when the player has no data directory to keep a file in.
-std::string UserFile() {
-    const std::string dir = platform::Sys().UserDataPath();
-    return dir.empty() ? std::string() : dir + FILE_NAME;
+// A file that could not be used, with why, as the player reads it.
+struct Failure {
+    std::string path;  // empty for the player's file when the player has no folder to name
+    platform::FileFault fault;
+};
+
+// The player's file, or why the game may keep none there.
+struct UserFile {
+    std::string folder;
+    std::string path;  // empty when there is no folder to name
+    platform::FileFault refused;
+};
+
+UserFile PlayersFile() {
+    const platform::DataFolder folder = platform::Sys().UserDataFolder();
+    return {folder.path, folder.path.empty() ? std::string() : folder.path + FILE_NAME, folder.refused};
 }
 
 // A best time is above 0, and the lower of two is the better; when neither is one, the time
@@ -71,30 +85,86 @@ TimesBytes Encode(const Times& times) {
     return bytes;
 }
 
-std::unique_ptr<platform::RecordFile> Open(const std::string& path, platform::OpenMode mode) {
+platform::OpenedFile Open(const std::string& path, platform::OpenMode mode) {
     return platform::Sys().OpenRecordFile(path, RECORD_BYTES, mode);
 }
 
-// The times in a file, read under a shared lock so that no other copy's save is half seen;
-// nullopt when there is such a file but it cannot be read. Where the file system has no
-// locks the file is read all the same.
-std::optional<Times> ReadLocked(std::unique_ptr<platform::RecordFile> file, const std::string& path) {
-    if (!file) {
-        if (platform::Sys().FileExists(path)) return std::nullopt;
-        return Times{};
+constexpr int LOCK_WAIT_MS = 2000;
+constexpr int LOCK_POLL_MS = 20;
+constexpr const char* UNLOCKED = " без блокировки: файл занят другой программой дольше 2 секунд";
+
+// Another copy holds the lock for the few milliseconds of its save. One holding it for
+// seconds is stopped, or is another program: waiting on would hang the game, at exit with
+// the ending signals held back. So the wait has a limit, and past it the file is used
+// without the lock; false then. Where the file system has no locks the file is used as is.
+bool LockWithin(platform::RecordFile& file, platform::LockKind kind) {
+    for (int waited = 0;;) {
+        if (file.TryLock(kind) != platform::LockResult::Busy) return true;
+        if (waited >= LOCK_WAIT_MS) return false;
+        // Never less than asked: a clock that stood still must not make the wait endless.
+        waited += std::max(LOCK_POLL_MS, platform::Sys().Pause(LOCK_POLL_MS));
     }
-    file->Lock(platform::LockKind::Shared);
-    return ReadAll(*file);
 }
+
+struct Read {
+    std::optional<Times> times;  // nullopt when there is such a file but it cannot be read
+    platform::FileFault fault = platform::FileFault::None;
+    bool locked = true;
+};
+
+// The times in a file, read under a shared lock so that no other copy's save is half seen.
+Read ReadLocked(platform::OpenedFile opened, const std::string& path) {
+    if (!opened.file) {
+        if (platform::Sys().FileExists(path)) return {std::nullopt, opened.fault};
+        return {Times{}};
+    }
+    const bool locked = LockWithin(*opened.file, platform::LockKind::Shared);
+    return {ReadAll(*opened.file), platform::FileFault::None, locked};
+}
+
+struct Saved {
+    platform::FileFault fault = platform::FileFault::None;  // None: the times are on the disk
+    bool locked = true;
+};
 
 // One copy at a time: under the exclusive lock, what the file holds now is merged with the
 // times held, and the three go back in one write that must reach the disk.
-bool SaveInto(const std::string& path, const Times& held) {
-    const auto file = Open(path, platform::OpenMode::ReadWrite);
-    if (!file) return false;
-    file->Lock(platform::LockKind::Exclusive);
-    const TimesBytes bytes = Encode(Merge(held, ReadAll(*file)));
-    return file->Put(1, bytes) && file->Flush();
+Saved SaveInto(const std::string& path, const Times& held) {
+    const platform::OpenedFile opened = Open(path, platform::OpenMode::ReadWrite);
+    if (!opened.file) return {opened.fault};
+    platform::RecordFile& file = *opened.file;
+    const bool locked = LockWithin(file, platform::LockKind::Exclusive);
+    const TimesBytes bytes = Encode(Merge(held, ReadAll(file)));
+    if (!file.Put(1, bytes) || !file.Flush()) return {file.Fault()};
+    return {platform::FileFault::None, locked};
+}
+
+std::string Why(platform::FileFault fault) {
+    using platform::FileFault;
+    switch (fault) {
+        case FileFault::None: break;
+        case FileFault::Missing: return "нет такого файла или папки";
+        case FileFault::Denied: return "нет доступа";
+        case FileFault::NoSpace: return "нет места на диске";
+        case FileFault::NotAFile: return "это не обычный файл";
+        case FileFault::ForeignLink: return "это ссылка, которую мог подменить другой пользователь";
+        case FileFault::InUse: return "файл занят другой программой";
+        case FileFault::OpenToOthers: return "в папку могут писать другие пользователи";
+        case FileFault::NoFolder: return "не задана домашняя папка";
+        case FileFault::NotOnDisk: return "диск не подтвердил запись";
+        case FileFault::Other: return "ошибка ввода-вывода";
+    }
+    return "ошибка";
+}
+
+// Each file with why it failed: "/opt/vermo/Program.dat (нет доступа), ...".
+std::string Listed(const std::vector<Failure>& failures) {
+    std::string text;
+    for (const Failure& f : failures) {
+        const std::string name = f.path.empty() ? "файл игрока" : f.path;
+        text += (text.empty() ? "" : ", ") + name + " (" + Why(f.fault) + ")";
+    }
+    return text;
 }
 
 std::string Listed(const std::vector<std::string>& paths) {
@@ -105,44 +175,69 @@ std::string Listed(const std::vector<std::string>& paths) {
 
 Times Held() { return {arrRecords(1), arrRecords(2), arrRecords(3)}; }
 
+// All the game has to say about one load or one save, in one line.
+void Report(const std::vector<std::string>& clauses) {
+    if (clauses.empty()) return;
+    std::string line = "Вермо: ";
+    for (std::size_t k = 0; k < clauses.size(); ++k) line += (k == 0 ? "" : "; ") + clauses[k];
+    platform::Sys().ReportProblem(line);
+}
+
 }  // namespace
 
 // Both files count: times kept in the player's file while the program's file could not take
 // them are not hidden by a program's file that works again later.
 void LoadRecords() {
-    std::vector<std::string> unreadable;
+    std::vector<Failure> unreadable;
+    std::vector<std::string> unlocked;
+    const auto take = [&](Read read, const std::string& path) {
+        if (!read.times) unreadable.push_back({path, read.fault});
+        if (read.times && !read.locked) unlocked.push_back(path);
+        return read.times;
+    };
     const std::string program = ProgramFile();
     // The first open creates the program's file, empty, where its directory allows.
-    auto programFile = Open(program, platform::OpenMode::ReadWrite);
-    if (!programFile) programFile = Open(program, platform::OpenMode::ReadOnly);
-    std::optional<Times> times = ReadLocked(std::move(programFile), program);
-    if (!times) unreadable.push_back(program);
-
-    Times loaded = times.value_or(Times{});
-    if (const std::string user = UserFile(); !user.empty() && platform::Sys().FileExists(user)) {
-        const std::optional<Times> userTimes = ReadLocked(Open(user, platform::OpenMode::ReadOnly), user);
-        if (userTimes)
+    platform::OpenedFile programFile = Open(program, platform::OpenMode::ReadWrite);
+    if (!programFile.file) programFile = Open(program, platform::OpenMode::ReadOnly);
+    Times loaded = take(ReadLocked(std::move(programFile), program), program).value_or(Times{});
+    if (const UserFile user = PlayersFile();
+        user.refused == platform::FileFault::None && platform::Sys().FileExists(user.path)) {
+        if (const std::optional<Times> userTimes =
+                take(ReadLocked(Open(user.path, platform::OpenMode::ReadOnly), user.path), user.path))
             loaded = Merge(loaded, *userTimes);
-        else
-            unreadable.push_back(user);
     }
     for (int n = 1; n <= RECORD_COUNT; ++n) arrRecords(n) = loaded[static_cast<std::size_t>(n - 1)];
-    if (!unreadable.empty())
-        platform::Sys().ReportProblem("Вермо: не удалось прочитать лучшие времена из " + Listed(unreadable));
+
+    std::vector<std::string> clauses;
+    if (!unreadable.empty()) clauses.push_back("не удалось прочитать лучшие времена из " + Listed(unreadable));
+    if (!unlocked.empty()) clauses.push_back("лучшие времена прочитаны из " + Listed(unlocked) + UNLOCKED);
+    Report(clauses);
 }
 
 void SaveRecords() {
     const Times held = Held();
-    std::vector<std::string> tried{ProgramFile()};
-    if (SaveInto(tried.back(), held)) return;
-    if (const std::string dir = platform::Sys().UserDataPath(); !dir.empty()) {
-        platform::Sys().MakeDirectories(dir);
-        // Asked again once the folder exists: whose it is only shows now.
-        const std::string user = UserFile();
-        tried.push_back(user.empty() ? dir + FILE_NAME : user);
-        if (!user.empty() && SaveInto(user, held)) return;
+    std::vector<Failure> failed;
+    std::string savedIn = ProgramFile();
+    Saved saved = SaveInto(savedIn, held);
+    if (saved.fault != platform::FileFault::None) {
+        failed.push_back({savedIn, saved.fault});
+        UserFile user = PlayersFile();
+        if (user.refused == platform::FileFault::None) {
+            platform::Sys().MakeDirectories(user.folder);
+            // Asked again once the folder exists: whose it is only shows now.
+            user = PlayersFile();
+        }
+        savedIn = user.path;
+        saved = user.refused == platform::FileFault::None ? SaveInto(user.path, held) : Saved{user.refused};
+        if (saved.fault != platform::FileFault::None) failed.push_back({user.path, saved.fault});
     }
-    platform::Sys().ReportProblem("Вермо: не удалось сохранить лучшие времена в " + Listed(tried));
+    if (saved.fault != platform::FileFault::None) {
+        Report({"не удалось сохранить лучшие времена в " + Listed(failed)});
+    } else if (!saved.locked) {
+        std::vector<std::string> clauses{"лучшие времена сохранены в " + savedIn + UNLOCKED};
+        if (!failed.empty()) clauses.push_back("не удалось сохранить их в " + Listed(failed));
+        Report(clauses);
+    }
 }
 
 }  // namespace mdlFunctions

@@ -1,4 +1,5 @@
 #include "core/mdlFunctions.h"
+#include "platform/system.h"
 
 namespace mdlFunctions {
 
@@ -33,8 +34,20 @@ void DrawField() {
 // backend actually gave the field.
 void ArrangeForm() {
     MainWindowControls& w = frmMine();
-    w.form->SetWidth(FormWidthAround(w.picGame->Width()));
-    w.form->SetHeight(FormHeightAround(w.picGame->Height(), w.picGame->Top()));
+    platform::Form& form = *w.form;
+    const double wasWidth = form.Width();
+    const double wasHeight = form.Height();
+    form.SetWidth(FormWidthAround(w.picGame->Width()));
+    form.SetHeight(FormHeightAround(w.picGame->Height(), w.picGame->Top()));
+    // A window grows from where it stood and may run off the screen: it moves in, only as far
+    // as it must. One that shrinks stays where the player put it.
+    if (form.Width() > wasWidth || form.Height() > wasHeight) {
+        const platform::Area room = platform::Sys().WorkArea(form);
+        const double left = platform::KeptWithin(form.Left(), form.Width(), room.left, room.width);
+        const double top = platform::KeptWithin(form.Top(), form.Height(), room.top, room.height);
+        if (left != form.Left()) form.SetLeft(left);
+        if (top != form.Top()) form.SetTop(top);
+    }
     w.Picture1->SetWidth(w.picGame->Width());
     w.imgControl->SetLeft(w.Picture1->Width() / 2 - w.imgControl->Width() / 2);
     w.picTimer->SetLeft(w.Picture1->Width() - w.picTimer->Width() - 60);

@@ -25,14 +25,6 @@ std::size_t ButtonIndex(std::int16_t button) {
     }
 }
 
-// The win test: true while some cell is neither opened nor flagged.
-bool AnyCellClosed() {
-    for (int i = 1; i <= m::intWidth; ++i)
-        for (int j = 1; j <= m::intHeight; ++j)
-            if (m::arrCells(i, j) == m::CELL_CLOSED) return true;
-    return false;
-}
-
 // Column or row of a press position; a press beyond the last cell counts for the last one.
 std::int16_t CellOf(float position, std::int16_t cells) {
     const double cell = std::floor(static_cast<double>(position) / m::CELL_PIXELS) + 1;
@@ -43,6 +35,7 @@ std::int16_t CellOf(float position, std::int16_t cells) {
 
 frmMine::frmMine() : form_(platform::Sys().NewForm(nullptr)) {
     form_->SetCaption("Вермо");
+    form_->SetAccessibleRole(platform::Role::Window);
     form_->SetBorderStyle(platform::FormBorderStyle::FixedSingle);
     form_->SetStartUpPosition(platform::StartUpPosition::WindowsDefault);
     c_ = BuildMainWindowControls(*form_);
@@ -188,7 +181,7 @@ void frmMine::picGame_MouseUp(std::int16_t Button, std::int16_t, float, float) {
     if (!accepted) return;
     accepted = false;
 
-    if (!AnyCellClosed()) {
+    if (!m::AnyCellClosed()) {
         m::GameFinished();
         return;
     }
@@ -208,6 +201,7 @@ void frmMine::picGame_MouseUp(std::int16_t Button, std::int16_t, float, float) {
             m::intMinesLeft = static_cast<std::int16_t>(m::intMinesLeft - 1);
         }
         m::ShowDigits(*c_.picMines, m::DecimalText(m::intMinesLeft));
+        m::DescribeGame();
         return;
     }
 
@@ -217,7 +211,7 @@ void frmMine::picGame_MouseUp(std::int16_t Button, std::int16_t, float, float) {
     } else {
         m::GameLost(intCellX, intCellY);
     }
-    if (m::blnPlaying && !AnyCellClosed()) m::GameFinished();
+    if (m::blnPlaying && !m::AnyCellClosed()) m::GameFinished();
 }
 
 }  // namespace forms

@@ -8,6 +8,7 @@ namespace {
 platform::PictureBox& HiddenPictureHolder(platform::Form& form, std::string_view name) {
     platform::PictureBox& box = form.AddPictureBox();
     box.SetVisible(false);
+    box.SetAccessibleRole(platform::Role::Hidden);
     box.SetBorderStyle(platform::BorderStyle::None);
     box.SetAutoSize(true);
     box.SetPicture(platform::Sys().LoadPicture(name));
@@ -17,14 +18,18 @@ platform::PictureBox& HiddenPictureHolder(platform::Form& form, std::string_view
 platform::Image& HiddenImage(platform::Form& form, std::string_view name) {
     platform::Image& image = form.AddImage();
     image.SetVisible(false);
+    image.SetAccessibleRole(platform::Role::Hidden);
     image.SetPicture(platform::Sys().LoadPicture(name));
     return image;
 }
 
-platform::PictureBox& Display(platform::Form& form, platform::PictureBox& panel, double left) {
+platform::PictureBox& Display(platform::Form& form, platform::PictureBox& panel, double left,
+                              platform::Role role, const char* name) {
     platform::PictureBox& display = form.AddPictureBox(&panel);
     display.Move(left, 90, 630, 375);
     display.SetAutoRedraw(true);
+    display.SetAccessibleRole(role);
+    display.SetAccessibleName(name);
     return display;
 }
 
@@ -54,18 +59,24 @@ MainWindowControls BuildMainWindowControls(platform::Form& form) {
     c.picGame->SetBackColor(platform::Color{0xC0C0C0});
     c.picGame->SetScaleMode(platform::ScaleMode::Pixels);
     c.picGame->SetAutoRedraw(true);
+    // Read as a whole: its description tells the size, the mines left and how the game stands.
+    c.picGame->SetAccessibleRole(platform::Role::Graphic);
+    c.picGame->SetAccessibleName("Поле");
 
     c.Picture1 = &form.AddPictureBox();
     c.Picture1->Move(120, 120, 4455, 615);
 
-    c.picMines = &Display(form, *c.Picture1, 0);
+    // The mines left are announced as they change; the time is read when the player asks.
+    c.picMines = &Display(form, *c.Picture1, 0, platform::Role::Status, "Осталось мин");
 
     c.imgControl = &form.AddImage(c.Picture1);
     c.imgControl->SetLeft(1920);
     c.imgControl->SetTop(50);
     c.imgControl->SetPicture(c.imgSmile->GetPicture());
+    c.imgControl->SetAccessibleRole(platform::Role::PushButton);
+    c.imgControl->SetAccessibleName("Новая игра");
 
-    c.picTimer = &Display(form, *c.Picture1, 3720);
+    c.picTimer = &Display(form, *c.Picture1, 3720, platform::Role::Timer, "Время");
 
     c.tmrTime = &form.AddTimer();
     c.tmrTime->SetInterval(1000);

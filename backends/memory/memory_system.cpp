@@ -1,5 +1,7 @@
 #include "backends/memory/memory_system.h"
 
+#include "platform/events.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,11 +59,23 @@ Test& Downcast(Interface& object, const char* kind) {
     return *test;
 }
 
+// Runs a handler as an event would; false when nothing handles it (or the program has ended).
 bool Run(const std::function<void()>& handler) {
-    if (!handler) return false;
+    if (!handler || platform::ProgramEnded()) return false;
     handler();
     return true;
 }
+
+// A rhythm the test gives by hand, one Fire at a time.
+class HandTicks final : public platform::TickSource {
+public:
+    void Start(int) override { active_ = true; }
+    void Stop() override { active_ = false; }
+    bool Active() const override { return active_; }
+
+private:
+    bool active_ = false;
+};
 
 // A record file over the system's in-memory files; it sees changes made by others at once,
 // as a second copy of the program would.
@@ -87,24 +101,34 @@ public:
 
     bool Put(int n, std::span<const std::uint8_t> in) override {
         system_.LogFile(path_, "put " + std::to_string(in.size()));
-        if (!writable_ || n < 1) return false;
-        return system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in);
+        if (!writable_ || n < 1) return Failed(platform::FileFault::Denied);
+        if (!system_.WriteAt(path_, static_cast<std::size_t>(n - 1) * length_, in))
+            return Failed(platform::FileFault::NoSpace);
+        return true;
     }
 
-    bool Lock(platform::LockKind kind) override {
+    platform::LockResult TryLock(platform::LockKind kind) override {
         const bool exclusive = kind == platform::LockKind::Exclusive;
         system_.LogFile(path_, exclusive ? "lock exclusive" : "lock shared");
-        if (!system_.LockAllowed(path_)) return false;
-        if (system_.onLock) system_.onLock(path_, kind);
-        return true;
+        const platform::LockResult result = system_.LockFor(path_, kind);
+        if (result == platform::LockResult::Taken && system_.onLock) system_.onLock(path_, kind);
+        return result;
     }
 
     bool Flush() override {
         system_.LogFile(path_, "flush");
-        return system_.FlushAllowed(path_);
+        return system_.FlushAllowed(path_) || Failed(platform::FileFault::NotOnDisk);
     }
 
+    platform::FileFault Fault() const override { return fault_; }
+
 private:
+    bool Failed(platform::FileFault fault) {
+        fault_ = fault;
+        return false;
+    }
+
+    platform::FileFault fault_ = platform::FileFault::None;
     TestSystem& system_;
     std::string path_;
     std::size_t length_;
@@ -130,22 +154,57 @@ void PrintTo(const Message& message, std::ostream* os) {
     *os << "{\"" << message.text << "\", \"" << message.title << "\"}";
 }
 
+void PrintTo(const AccessibleEvent& event, std::ostream* os) {
+    static constexpr const char* kNames[] = {"role", "name", "value", "description"};
+    *os << "{" << event.control << " " << kNames[static_cast<int>(event.property)] << " \"" << event.now << "\"}";
+}
+
+void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property) {
+    auto* system = dynamic_cast<TestSystem*>(&platform::Sys());
+    if (system == nullptr) return;
+    using P = platform::AccessibleProperty;
+    const std::string now = property == P::Name    ? control.AccessibleName()
+                            : property == P::Value ? control.AccessibleValue()
+                            : property == P::Description ? control.AccessibleDescription()
+                                                         : std::string();
+    system->accessibleEvents.push_back({&control, property, now});
+}
+
 // --- TestPictureBox ---------------------------------------------------------------------
+
+void TestPictureBox::SetBorderStyle(platform::BorderStyle style) {
+    borderStyle = style;
+    FitPicture();
+}
 
 void TestPictureBox::SetAutoSize(bool on) {
     autoSize = on;
-    if (autoSize && picture_) TakeSizeOf(picture_);
+    FitPicture();
 }
 
 void TestPictureBox::SetPicture(const platform::Picture& picture) {
     picture_ = picture;
-    if (autoSize) TakeSizeOf(picture_);
+    FitPicture();
+    ShowOwnPicture();
+}
+
+void TestPictureBox::FitPicture() {
+    if (!autoSize || !picture_) return;
+    const int border = borderStyle == platform::BorderStyle::FixedSingle ? 2 * 2 : 0;
+    SizeTo(picture_.WidthPx() + border, picture_.HeightPx() + border);
+}
+
+void TestPictureBox::ShowOwnPicture() {
+    if (!picture_) return;
+    const double unit = UnitsPerPixel();
+    image_.push_back({picture_.Name(), 0, 0, picture_.WidthPx() * unit, picture_.HeightPx() * unit});
 }
 
 void TestPictureBox::Cls() {
     log_.push_back({SurfaceOp::Kind::Cls, std::string(), 0, 0});
     image_.clear();
     compactedSize_ = 0;
+    ShowOwnPicture();
 }
 
 double TestPictureBox::UnitsPerPixel() const {
@@ -205,11 +264,11 @@ std::string TestPictureBox::TopAt(double x, double y) const {
 }
 
 void TestPictureBox::Press(std::int16_t button, float x, float y, std::int16_t shift) {
-    if (MouseDown) MouseDown(button, shift, x, y);
+    platform::Fire(MouseDown, button, shift, x, y);
 }
 
 void TestPictureBox::Release(std::int16_t button, float x, float y, std::int16_t shift) {
-    if (MouseUp) MouseUp(button, shift, x, y);
+    platform::Fire(MouseUp, button, shift, x, y);
 }
 
 void TestPictureBox::Click(std::int16_t button, float x, float y, std::int16_t shift) {
@@ -219,8 +278,12 @@ void TestPictureBox::Click(std::int16_t button, float x, float y, std::int16_t s
 
 // --- small controls ---------------------------------------------------------------------
 
-bool TestImage::ClickIt() { return Run(Click); }
-bool TestLabel::ClickIt() { return Run(Click); }
+bool TestImage::ClickIt(std::int16_t button, bool releasedOver) {
+    return platform::IsClick(button, true, releasedOver) && Run(Click);
+}
+bool TestLabel::ClickIt(std::int16_t button, bool releasedOver) {
+    return platform::IsClick(button, true, releasedOver) && Run(Click);
+}
 bool TestMenuItem::ClickIt() { return Run(Click); }
 
 void TestTextBox::SetFocus() {
@@ -233,9 +296,11 @@ void TestTextBox::SetFocus() {
 void TestTextBox::Keys(const std::string& keys) { SetText(allSelected_ ? keys : text_ + keys); }
 bool TestTextBox::HasFocus() const { return form_.Focused() == this; }
 
+TestTimer::TestTimer() : TickTimer(std::make_unique<HandTicks>()) {}
+
 bool TestTimer::Fire() {
-    if (!enabled_) return false;
-    Run(Tick);
+    if (!Source().Active()) return false;
+    Source().Fired();
     return true;
 }
 
@@ -303,6 +368,13 @@ void TestForm::Unload() {
     Run(Unloaded);
 }
 
+void TestForm::Tab() {
+    if (textBoxes_.empty()) return;
+    const auto at = std::find_if(textBoxes_.begin(), textBoxes_.end(), [this](const auto& box) { return box.get() == focused_; });
+    const std::size_t next = at == textBoxes_.end() ? 0 : (static_cast<std::size_t>(at - textBoxes_.begin()) + 1) % textBoxes_.size();
+    textBoxes_[next]->SetFocus();
+}
+
 TestMenuItem& TestForm::Menu(std::string_view caption) {
     for (const auto& item : menuItems_)
         if (CaptionMatches(item->Caption(), caption)) return *item;
@@ -333,9 +405,20 @@ TestForm& As(platform::Form& form) { return Downcast<TestForm>(form, "form"); }
 
 // --- TestSystem -------------------------------------------------------------------------
 
-TestSystem::TestSystem() { platform::SetSystem(this); }
+TestSystem::TestSystem() {
+    platform::SetSystem(this);
+    platform::SetProgramEnded(false);
+}
 
-TestSystem::~TestSystem() { platform::SetSystem(nullptr); }
+TestSystem::~TestSystem() {
+    platform::SetSystem(nullptr);
+    platform::SetProgramEnded(false);
+}
+
+void TestSystem::End() {
+    ++endCalls;
+    platform::SetProgramEnded(true);
+}
 
 std::unique_ptr<platform::Form> TestSystem::NewForm(platform::Form* owner) {
     auto form = std::make_unique<TestForm>(*this, owner ? &As(*owner) : nullptr);
@@ -441,26 +524,30 @@ bool TestSystem::Writable(const std::string& directory) const {
     return true;
 }
 
-std::unique_ptr<platform::RecordFile> TestSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                                 platform::OpenMode mode) {
+platform::OpenedFile TestSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                platform::OpenMode mode) {
+    using platform::FileFault;
     const std::string directory = ParentOf(path);
     const bool exists = files_.contains(path);
-    bool opened = false;
-    if (locked_.contains(path) || DirectoryExists(path)) {
-        opened = false;
+    FileFault fault = FileFault::None;
+    if (locked_.contains(path)) {
+        fault = FileFault::InUse;
+    } else if (DirectoryExists(path)) {
+        fault = FileFault::NotAFile;
     } else if (mode == platform::OpenMode::ReadOnly) {
-        opened = exists;
+        if (!exists) fault = FileFault::Missing;
     } else if (!Writable(directory)) {
-        opened = false;
-    } else if (exists) {
-        opened = true;
-    } else if (DirectoryExists(directory)) {
-        files_[path];  // created empty
-        opened = true;
+        fault = FileFault::Denied;
+    } else if (!exists) {
+        if (DirectoryExists(directory))
+            files_[path];  // created empty
+        else
+            fault = FileFault::Missing;
     }
+    const bool opened = fault == FileFault::None;
     opens_.push_back({path, mode, opened});
-    if (!opened) return nullptr;
-    return std::make_unique<TestRecordFile>(*this, path, recordLength, mode == platform::OpenMode::ReadWrite);
+    if (!opened) return {nullptr, fault};
+    return {std::make_unique<TestRecordFile>(*this, path, recordLength, mode == platform::OpenMode::ReadWrite)};
 }
 
 bool TestSystem::WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes) {
@@ -472,6 +559,14 @@ bool TestSystem::WriteAt(const std::string& path, std::size_t offset, std::span<
     if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), 0);
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
     return true;
+}
+
+platform::LockResult TestSystem::LockFor(const std::string& path, platform::LockKind kind) const {
+    if (failLocks_.contains(path)) return platform::LockResult::Unsupported;
+    const auto held = heldLocks_.find(path);
+    const bool shares = held == heldLocks_.end() ||
+                        (held->second == platform::LockKind::Shared && kind == platform::LockKind::Shared);
+    return shares ? platform::LockResult::Taken : platform::LockResult::Busy;
 }
 
 bool TestSystem::FileExists(const std::string& path) { return files_.contains(path) || DirectoryExists(path); }

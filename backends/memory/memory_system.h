@@ -2,6 +2,10 @@
 // The control layer in memory, for tests and benchmarks: every form, control, picture, message
 // box, timer, random value and file lives in this process and can be driven and read back.
 //
+// Implements every service. Cannot show anything: its pictures have a name and a size but no
+// pixels, a modal form or a message box runs the test's callback instead of waiting for a
+// player, and its clock, random values and files are whatever the test sets.
+//
 // Typical use:
 //
 //     testsupport::TestSystem sys;            // installs itself with platform::SetSystem
@@ -22,7 +26,7 @@
 //   fallback source is set. TimeOfDay is settable; Randomize calls are counted.
 // - MsgBox is recorded (text, title); OnMsgBox runs while the box is "open".
 // - WorkArea gives workArea, a 1920 x 1200 screen less its task bar unless a test sets another.
-// - End is recorded; the test decides what it means.
+// - End is recorded; from then on, as on every backend, no handler of the game runs.
 // - ShowModal runs the next callback queued with OnModal while the form is "open"; the
 //   callback types, clicks and finally unloads the form. A form left open fails the test.
 // - Files live in an in-memory file system with faults to inject (see the file section).
@@ -39,7 +43,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/placed_control.h"
 #include "platform/system.h"
+#include "platform/tick_timer.h"
 
 namespace testsupport {
 
@@ -49,35 +55,33 @@ class TestSystem;
 // ---------------------------------------------------------------------------------------
 // Controls
 
+// What assistive tools are told: a control's property changed, and what it reads now (the
+// text of a name, value or description; empty for a role).
+struct AccessibleEvent {
+    const platform::Control* control = nullptr;
+    platform::AccessibleProperty property = platform::AccessibleProperty::Value;
+    std::string now;
+    friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
+};
+void PrintTo(const AccessibleEvent& event, std::ostream* os);
+// Adds the change to the installed TestSystem's accessibleEvents.
+void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property);
+
 // Geometry kept exactly as set, plus the container a control was created in.
 template <typename Base>
-class TestGeometry : public Base {
+class TestGeometry : public platform::PlacedControl<Base> {
 public:
-    double Left() const override { return left_; }
-    double Top() const override { return top_; }
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override { left_ = twips; }
-    void SetTop(double twips) override { top_ = twips; }
-    void SetWidth(double twips) override { width_ = twips; }
-    void SetHeight(double twips) override { height_ = twips; }
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override { visible_ = visible; }
-
     // The picture box it stands in; nullptr when it stands on the form itself.
     platform::PictureBox* Container() const { return container_; }
     void SetContainer(platform::PictureBox* container) { container_ = container; }
 
 protected:
+    void AccessibleChanged(platform::AccessibleProperty property) override { RecordAccessibleChange(*this, property); }
+
     // A control that sizes itself to its picture.
-    void TakeSizeOf(const platform::Picture& picture) {
-        width_ = platform::PixelsToTwips(picture.WidthPx());
-        height_ = platform::PixelsToTwips(picture.HeightPx());
-    }
+    void TakeSizeOf(const platform::Picture& picture) { this->SizeTo(picture.WidthPx(), picture.HeightPx()); }
 
 private:
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    bool visible_ = true;
     platform::PictureBox* container_ = nullptr;
 };
 
@@ -105,7 +109,7 @@ void PrintTo(const SurfaceOp& op, std::ostream* os);
 
 class TestPictureBox final : public TestGeometry<platform::PictureBox> {
 public:
-    void SetBorderStyle(platform::BorderStyle style) override { borderStyle = style; }
+    void SetBorderStyle(platform::BorderStyle style) override;
     void SetBackColor(platform::Color color) override { backColor = color; }
     void SetScaleMode(platform::ScaleMode mode) override { scaleMode = mode; }
     void SetAutoRedraw(bool on) override { autoRedraw = on; }
@@ -146,6 +150,11 @@ private:
     };
     double UnitsPerPixel() const;
     void Compact();
+    // AutoSize: the picture and the border around it.
+    void FitPicture();
+    // The surface's own picture is its background: it shows from the top-left, under what is
+    // painted later, and survives a clear.
+    void ShowOwnPicture();
 
     platform::Picture picture_;
     std::vector<SurfaceOp> log_;
@@ -164,7 +173,9 @@ public:
     // --- for tests ---
     std::string PictureName() const { return picture_.Name(); }
     // Runs Click as the player's click would; false when nothing handles it.
-    bool ClickIt();
+    bool ClickIt() { return ClickIt(platform::vbLeftButton, true); }
+    // The player presses `button` on the image and releases it over it or away from it.
+    bool ClickIt(std::int16_t button, bool releasedOver);
     int pictureSets = 0;
 
 private:
@@ -182,7 +193,8 @@ public:
     void SetTransparent(bool on) override { transparent = on; }
     void SetAutoSize(bool on) override { autoSize = on; }
     // --- for tests ---
-    bool ClickIt();
+    bool ClickIt() { return ClickIt(platform::vbLeftButton, true); }
+    bool ClickIt(std::int16_t button, bool releasedOver);
 
     std::string caption;
     platform::Color foreColor{0x000000};
@@ -217,24 +229,14 @@ private:
     bool allSelected_ = false;
 };
 
-class TestTimer final : public platform::Timer {
+// The shared timer over a rhythm the test gives by hand. Starts() tells how often the rhythm
+// began anew.
+class TestTimer final : public platform::TickTimer {
 public:
-    int Interval() const override { return interval_; }
-    void SetInterval(int ms) override { interval_ = ms; }
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool enabled) override {
-        if (enabled && !enabled_) ++starts;
-        enabled_ = enabled;
-    }
+    TestTimer();
     // --- for tests ---
-    // One interval passes: runs Tick when enabled. False when the timer was off.
+    // One interval passes: runs Tick when running. False when the timer was off.
     bool Fire();
-    // How often the timer went from stopped to running (a new rhythm each time).
-    int starts = 0;
-
-private:
-    int interval_ = 0;
-    bool enabled_ = false;
 };
 
 class TestMenuItem final : public platform::MenuItem {
@@ -310,6 +312,9 @@ public:
     bool ClickLabel(std::string_view caption) { return LabelCaptioned(caption).ClickIt(); }
     // The player closes the window with its close box.
     void CloseBox() { Unload(); }
+    // The player presses Tab: the next text box in the order they were made takes the focus,
+    // its whole text selected.
+    void Tab();
 
     const std::vector<std::unique_ptr<TestPictureBox>>& PictureBoxes() const { return boxes_; }
     const std::vector<std::unique_ptr<TestImage>>& Images() const { return images_; }
@@ -383,23 +388,33 @@ public:
     std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override;
     platform::Picture LoadPicture(std::string_view holder) override;
     void MsgBox(const std::string& text, const std::string& title) override;
-    void End() override { ++endCalls; }
+    void End() override;
     platform::Area WorkArea(const platform::Form& window) override {
         workAreaAskedFor = &window;
         return workArea;
     }
     double TimeOfDay() override { return timeOfDay; }
+    // No real waiting: the pause is added up, and onPause may act while it "passes".
+    int Pause(int milliseconds) override {
+        const int passed = milliseconds + pauseOverrun;
+        pausedMilliseconds += passed;
+        if (onPause) onPause();
+        return passed;
+    }
     void Randomize() override {
         ++randomizeCalls;
         rndCallsAtRandomize = rndCalls;
     }
     double Rnd() override;
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         platform::OpenMode mode) override;
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     bool MakeDirectories(const std::string& path) override;
     std::string AppPath() override { return appPath; }
-    std::string UserDataPath() override { return userDataPath; }
+    platform::DataFolder UserDataFolder() override {
+        if (userDataPath.empty()) return {{}, platform::FileFault::NoFolder};
+        return {userDataPath, userDataRefused};
+    }
     void ReportProblem(const std::string& line) override { problems.push_back(line); }
 
     // --- forms ---
@@ -408,6 +423,10 @@ public:
     // The next ShowModal runs `whileOpen` with the form; queue one per modal form expected.
     void OnModal(std::function<void(TestForm&)> whileOpen) { modal_.push_back(std::move(whileOpen)); }
     std::size_t PendingModals() const { return modal_.size(); }
+
+    // --- assistive tools ---
+    // Every change of a control's role, name, value or description, in order.
+    std::vector<AccessibleEvent> accessibleEvents;
 
     // --- messages and the end ---
     std::vector<Message> messages;
@@ -426,6 +445,9 @@ public:
 
     // --- clock and random source ---
     double timeOfDay = 0;
+    int pausedMilliseconds = 0;
+    int pauseOverrun = 0;  // how much longer than asked each pause takes, as on a busy machine
+    std::function<void()> onPause;
     int randomizeCalls = 0;
     int rndCallsAtRandomize = -1;  // how many Rnd calls came before the last Randomize
     // Values Rnd gives next, in order, after those already scripted.
@@ -454,13 +476,16 @@ public:
     //   LockFile           - the file cannot be opened at all (held by another program)
     //   SetUnwritable      - a directory in which nothing can be created or opened for writing
     //   AddDirectory       - a directory where a file is expected
-    //   FailWrites         - opens, but every Put after the first `okPuts` fails
-    //   FailLocks          - opens, but cannot be locked
+    //   FailWrites         - opens, but every Put after the first `okPuts` fails (disk full)
+    //   FailLocks          - opens, but the file system keeps no locks
+    //   HoldLock           - another program holds a lock on it until ReleaseLock
     //   FailFlushes        - opens and takes writes, but they never reach the disk
     // FileLog() tells, per record file, what was done to it: "lock shared", "lock exclusive",
     // "get <bytes>", "put <bytes>", "flush", "close", each after the file's path and a space.
     std::string appPath = "/opt/vermo";
-    std::string userDataPath = "/home/player/.local/share/vermo";
+    std::string userDataPath = "/home/player/.local/share/vermo";  // empty: the player has no home
+    // Why the player's folder may not hold the game's file (another user can write there).
+    platform::FileFault userDataRefused = platform::FileFault::None;
     void SetFile(const std::string& path, std::vector<std::uint8_t> bytes);
     // nullopt when no such file.
     std::optional<std::vector<std::uint8_t>> File(const std::string& path) const;
@@ -471,6 +496,8 @@ public:
     void AddDirectory(const std::string& path);
     void FailWrites(const std::string& path, int okPuts = 0) { failWrites_[path] = okPuts; }
     void FailLocks(const std::string& path) { failLocks_.insert(path); }
+    void HoldLock(const std::string& path, platform::LockKind kind) { heldLocks_[path] = kind; }
+    void ReleaseLock(const std::string& path) { heldLocks_.erase(path); }
     void FailFlushes(const std::string& path) { failFlushes_.insert(path); }
     const std::vector<std::string>& FileLog() const { return fileLog_; }
     // Runs when a record file takes the lock: a second copy of the program can act there.
@@ -483,7 +510,8 @@ public:
     void RunModal(TestForm& form);
     // A record file's Put; false when writes fail for that path.
     bool WriteAt(const std::string& path, std::size_t offset, std::span<const std::uint8_t> bytes);
-    bool LockAllowed(const std::string& path) const { return !failLocks_.contains(path); }
+    // What a TryLock on the path gets, before onLock runs.
+    platform::LockResult LockFor(const std::string& path, platform::LockKind kind) const;
     bool FlushAllowed(const std::string& path) const { return !failFlushes_.contains(path); }
     void LogFile(const std::string& path, const std::string& what) { fileLog_.push_back(path + " " + what); }
 
@@ -501,6 +529,7 @@ private:
     std::set<std::string> unwritable_;
     std::map<std::string, int> failWrites_;
     std::set<std::string> failLocks_;
+    std::map<std::string, platform::LockKind> heldLocks_;
     std::set<std::string> failFlushes_;
     std::vector<std::string> fileLog_;
     std::vector<FileOpen> opens_;

@@ -15,67 +15,79 @@
 
 namespace qtui {
 
+using platform::FileFault;
 using platform::LockKind;
+using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
 namespace {
 
+FileFault FaultOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return FileFault::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS: return FileFault::Denied;
+        case ENOSPC:
+        case EDQUOT: return FileFault::NoSpace;
+        case EISDIR:
+        case ENXIO:
+        case ENODEV: return FileFault::NotAFile;
+        case ETXTBSY: return FileFault::InUse;
+        default: return FileFault::Other;
+    }
+}
+
 // A POSIX descriptor opened for random access; pread/pwrite keep no shared position.
-class PosixRecordFile final : public RecordFile {
+class PosixRecordFile final : public platform::OffsetRecordFile {
 public:
-    PosixRecordFile(int fd, std::size_t recordLength) : fd_(fd), length_(recordLength) {}
+    PosixRecordFile(int fd, std::size_t recordLength) : OffsetRecordFile(recordLength), fd_(fd) {}
     ~PosixRecordFile() override { ::close(fd_); }
     PosixRecordFile(const PosixRecordFile&) = delete;
     PosixRecordFile& operator=(const PosixRecordFile&) = delete;
 
-    std::size_t Get(int n, std::span<std::uint8_t> out) override {
-        for (auto& b : out) b = 0;
-        if (n < 1) return 0;
-        const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-        std::size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, at + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        return got;
-    }
-
-    bool Put(int n, std::span<const std::uint8_t> in) override {
-        if (n < 1) return false;
-        const off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-        std::size_t done = 0;
-        while (done < in.size()) {
-            const ssize_t w = ::pwrite(fd_, in.data() + done, in.size() - done, at + static_cast<off_t>(done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += static_cast<std::size_t>(w);
-        }
-        return true;
-    }
-
     // flock belongs to this open file, so closing another descriptor of the same file (as
     // a read-only look at it does) never drops it, unlike a POSIX record lock.
-    bool Lock(LockKind kind) override {
-        const int operation = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+    LockResult TryLock(LockKind kind) override {
+        const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
         while (::flock(fd_, operation) != 0) {
-            if (errno != EINTR) return false;
+            if (errno == EWOULDBLOCK) return LockResult::Busy;
+            if (errno != EINTR) return LockResult::Unsupported;
         }
-        return true;
+        return LockResult::Taken;
     }
 
     bool Flush() override {
         while (::fdatasync(fd_) != 0) {
-            if (errno != EINTR) return false;
+            if (errno == EINTR) continue;
+            Failed(errno == ENOSPC || errno == EDQUOT ? FileFault::NoSpace : FileFault::NotOnDisk);
+            return false;
         }
         return true;
     }
 
+protected:
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        for (;;) {
+            const ssize_t r = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
+            if (r < 0 && errno == EINTR) continue;
+            return r > 0 ? static_cast<std::size_t>(r) : 0;
+        }
+    }
+
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        for (;;) {
+            const ssize_t w = ::pwrite(fd_, from.data(), from.size(), static_cast<off_t>(offset));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) Failed(w < 0 ? FaultOf(errno) : FileFault::NoSpace);
+            return w > 0 ? static_cast<std::size_t>(w) : 0;
+        }
+    }
+
 private:
     int fd_;
-    std::size_t length_;
 };
 
 }  // namespace
@@ -89,22 +101,63 @@ double PosixServices::TimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + sub;
 }
 
-void PosixServices::Randomize() { random_.Mix(TimeOfDay()); }
+int PosixServices::Pause(int milliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+    const auto passed = std::chrono::steady_clock::now() - start;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
+}
 
-double PosixServices::Rnd() { return random_.Next(); }
+namespace {
 
-std::unique_ptr<RecordFile> PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         OpenMode mode) {
-    const int flags = (mode == OpenMode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+// Closed to others: no one but this user writes there. A group of the user's own (one group
+// per user) is still only this user.
+bool ClosedToOthers(const struct stat& st) {
+    const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
+    return !groupWrites && (st.st_mode & S_IWOTH) == 0;
+}
+
+// Mine: this user's own, or the system's.
+bool Mine(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+// Another user could have put a link in a folder open to them, to a file of someone else's
+// that this user may write (as root: any file). So a link is followed only where no one else
+// could have put it or could swap it before the open: in a folder that is this user's and
+// closed to others, or this user's own link in a sticky folder (as /tmp), where no one else
+// can move it. The kernel's protected links apply that rule, but only where it is switched
+// on, and never in a folder open to others without the sticky bit.
+bool MayFollow(const std::string& path, const struct stat& link) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    if (Mine(dir) && ClosedToOthers(dir)) return true;
+    return (dir.st_mode & S_ISVTX) != 0 && link.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+platform::OpenedFile PosixServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                  OpenMode mode) {
     // O_NONBLOCK keeps a FIFO of that name from hanging the game; a regular file ignores it.
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
-    if (fd < 0) return nullptr;
+    const int flags = (mode == OpenMode::ReadWrite ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        // A link refuses O_NOFOLLOW: ELOOP, or EACCES where the open would create its file.
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {nullptr, FaultOf(error)};
+        if (!MayFollow(path, link)) return {nullptr, FileFault::ForeignLink};
+        fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0) return {nullptr, FaultOf(errno)};
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return {nullptr, FileFault::NotAFile};
     }
-    return std::make_unique<PosixRecordFile>(fd, recordLength);
+    return {std::make_unique<PosixRecordFile>(fd, recordLength)};
 }
 
 bool PosixServices::FileExists(const std::string& path) {
@@ -143,24 +196,19 @@ std::string HomeFromPasswd() {
 // private file. The data folder must be this user's alone; each folder above it must be this
 // user's or the system's, and closed to others unless sticky (as /tmp is: no one can move
 // another's entry there). Folders still missing are skipped: the game makes them itself.
-bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
-    const auto closed = [](const struct stat& st) {
-        // A group of the user's own (one group per user) is still only this user.
-        const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid();
-        return !groupWrites && (st.st_mode & S_IWOTH) == 0;
-    };
+FileFault WhyOthersCouldWrite(const std::filesystem::path& dataDir) {
     std::filesystem::path dir = dataDir;
     for (bool data = true;; data = false) {
         struct stat st {};
         if (::stat(dir.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return false;
-            if (data && (st.st_uid != ::geteuid() || !closed(st))) return false;
-            if (!data && ((st.st_uid != ::geteuid() && st.st_uid != 0) || (!closed(st) && (st.st_mode & S_ISVTX) == 0)))
-                return false;
+            if (!S_ISDIR(st.st_mode)) return FileFault::NotAFile;
+            if (data && (st.st_uid != ::geteuid() || !ClosedToOthers(st))) return FileFault::OpenToOthers;
+            if (!data && (!Mine(st) || (!ClosedToOthers(st) && (st.st_mode & S_ISVTX) == 0)))
+                return FileFault::OpenToOthers;
         } else if (errno != ENOENT) {
-            return false;
+            return FaultOf(errno);
         }
-        if (!dir.has_relative_path()) return true;
+        if (!dir.has_relative_path()) return FileFault::None;
         dir = dir.parent_path();
     }
 }
@@ -168,7 +216,7 @@ bool OnlyThisUserCanWrite(const std::filesystem::path& dataDir) {
 }  // namespace
 
 // A relative HOME or XDG_DATA_HOME would depend on where the game was started from.
-std::string PosixServices::UserDataPath() {
+platform::DataFolder PosixServices::UserDataFolder() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); Absolute(xdg)) {
         base = xdg;
@@ -177,10 +225,10 @@ std::string PosixServices::UserDataPath() {
     } else if (const std::string passwdHome = HomeFromPasswd(); !passwdHome.empty()) {
         base = std::filesystem::path(passwdHome) / ".local" / "share";
     } else {
-        return {};
+        return {{}, FileFault::NoFolder};
     }
     const std::filesystem::path dir = base / "vermo";
-    return OnlyThisUserCanWrite(dir) ? dir.string() : std::string();
+    return {dir.string(), WhyOthersCouldWrite(dir)};
 }
 
 void PosixServices::ReportProblem(const std::string& line) {

@@ -1,30 +1,25 @@
 #pragma once
-// The POSIX system services under the Qt backend: the clock, the random source,
-// record files on the real file system and the program's directories.
+// The POSIX system services under the Qt backend: the clock, record files on the real file
+// system and the program's directories.
 
-#include "platform/random_source.h"
-#include "platform/system.h"
+#include "platform/os_services.h"
 
 namespace qtui {
 
-class PosixServices : public platform::System {
+class PosixServices : public platform::OsServices {
 public:
     double TimeOfDay() override;
-    void Randomize() override;
-    double Rnd() override;
+    int Pause(int milliseconds) override;
 
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                               platform::OpenMode mode) override;
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override;
     bool FileExists(const std::string& path) override;
     bool MakeDirectories(const std::string& path) override;
 
     std::string AppPath() override;
-    std::string UserDataPath() override;
+    platform::DataFolder UserDataFolder() override;
     // To standard error.
     void ReportProblem(const std::string& line) override;
-
-private:
-    platform::RandomSource random_;
 };
 
 }  // namespace qtui

@@ -1,69 +1,50 @@
 #pragma once
-// The geometry every control shares: kept in twips as the game set it, placed on whole pixels.
+// The Qt side of every control: its widget placed where the shared geometry says, on whole
+// pixels, and shown or hidden with it.
 
 #include <QMouseEvent>
 #include <QWidget>
-#include <algorithm>
-#include <functional>
+#include <cstdint>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_units.h"
+#include "platform/events.h"
+#include "platform/placed_control.h"
 
 namespace qtui {
 
-// A click: the left button released over the widget it was pressed on.
+// The game's button code for a Qt button; 0 for a button the game does not know.
+std::int16_t ButtonCode(Qt::MouseButton button);
+// The game's shift state: Shift, Ctrl and Alt as the handlers' masks.
+std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers);
+
+// Qt sends the release to the widget that had the press, wherever the pointer is by then.
 inline bool IsClick(const QWidget& widget, const QMouseEvent& event) {
-    return event.button() == Qt::LeftButton && widget.rect().contains(event.position().toPoint());
+    return platform::IsClick(ButtonCode(event.button()), true, widget.rect().contains(event.position().toPoint()));
 }
 
-// Runs one of the game's handlers, unless it has none or the program has ended.
-inline void Fire(const std::function<void()>& handler) {
-    if (handler && !ProgramEnded()) handler();
-}
-
-template <class Base>
-class QtControl : public Base {
+// Shared: platform::PlacedControl of the control's interface, or a shared base built on it.
+template <class Shared>
+class QtControl : public Shared {
 public:
-    double Left() const override { return left_; }
-    double Top() const override { return top_; }
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override { left_ = twips; Place(); }
-    void SetTop(double twips) override { top_ = twips; Place(); }
-    void SetWidth(double twips) override { width_ = twips; Place(); }
-    void SetHeight(double twips) override { height_ = twips; Place(); }
-
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override {
-        visible_ = visible;
-        widget().setVisible(visible);
-    }
+    // The widget that shows the control.
+    QWidget& Widget() { return widget(); }
 
 protected:
     virtual QWidget& widget() = 0;
 
-    // Each edge is rounded on its own, as the classic platform placed controls.
-    void Place() {
-        widget().setGeometry(Px(left_), Px(top_), std::max(0, Px(width_)), std::max(0, Px(height_)));
+    void AccessibleChanged(platform::AccessibleProperty what) override { Announce(widget(), *this, what); }
+
+    void Place() override {
+        const platform::PixelRect r = this->PlacePx();
+        widget().setGeometry(r.left, r.top, r.width, r.height);
         Placed();
     }
+    void Shown(bool visible) override { widget().setVisible(visible); }
 
     // After every change of geometry: a hidden widget gets its resize event only when shown,
     // and what depends on the size must follow it at once.
     virtual void Placed() {}
-
-    // A size the control takes from its content, in pixels.
-    void SizeTo(int widthPx, int heightPx) {
-        width_ = platform::PixelsToTwips(widthPx);
-        height_ = platform::PixelsToTwips(heightPx);
-        Place();
-    }
-
-private:
-    double left_ = 0;
-    double top_ = 0;
-    double width_ = 0;
-    double height_ = 0;
-    bool visible_ = true;
 };
 
 }  // namespace qtui

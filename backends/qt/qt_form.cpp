@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_image.h"
 #include "backends/qt/qt_label.h"
 #include "backends/qt/qt_menu_item.h"
@@ -55,6 +56,8 @@ QtForm::QtForm(QtForm* owner)
       window_(std::make_unique<FormWindow>(owner ? owner->Window() : nullptr)),
       client_(new FormClient(window_.get())) {
     window_->Closing = [this] { OnClosing(); };
+    Expose(*window_, *this);
+    ExposePane(*client_);
     client_->setFont(FormFont());
     ApplyFlags();
 }
@@ -67,7 +70,7 @@ void QtForm::ApplyFlags() {
     // A fixed frame with a caption and a close button only: no minimise, no maximise.
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint;
-    const bool dialog = border_ == platform::FormBorderStyle::FixedDialog || !showInTaskbar_;
+    const bool dialog = BorderStyleSet() == platform::FormBorderStyle::FixedDialog || !ShowsInTaskbar();
     flags |= dialog ? Qt::Dialog : Qt::Window;
     if (window_->windowFlags() == flags) return;
     const bool shown = window_->isVisible();
@@ -75,12 +78,14 @@ void QtForm::ApplyFlags() {
     if (shown) window_->show();
 }
 
-int QtForm::FramePxX() const { return 2 * FrameBorderPx; }
-int QtForm::FramePxY() const { return 2 * FrameBorderPx + CaptionPx + (menuBar_ ? MenuBarPx : 0); }
+platform::PixelSize QtForm::FramePx() const {
+    return {2 * FrameBorderPx, 2 * FrameBorderPx + CaptionPx + (menuBar_ ? MenuBarPx : 0)};
+}
 
 void QtForm::Relayout() {
-    const int clientW = std::max(1, Px(width_) - FramePxX());
-    const int clientH = std::max(1, Px(height_) - FramePxY());
+    const platform::PixelSize frame = FramePx();
+    const int clientW = std::max(1, Px(Width()) - frame.width);
+    const int clientH = std::max(1, Px(Height()) - frame.height);
     // Qt's own menu bar keeps the height it asks for; asked once per change of the menu.
     if (menuBar_ && barHeight_ < 0) barHeight_ = menuBar_->sizeHint().height();
     const int barH = menuBar_ ? barHeight_ : 0;
@@ -89,38 +94,11 @@ void QtForm::Relayout() {
     window_->setFixedSize(clientW, barH + clientH);
 }
 
-double QtForm::Left() const { return placed_ ? left_ : platform::PixelsToTwips(window_->x()); }
-double QtForm::Top() const { return placed_ ? top_ : platform::PixelsToTwips(window_->y()); }
-
-void QtForm::SetLeft(double twips) {
-    left_ = twips;
-    if (!placed_) top_ = platform::PixelsToTwips(window_->y());
-    placed_ = true;
-    window_->move(Px(left_), Px(top_));
+platform::Area QtForm::WindowOrigin() const {
+    return {platform::PixelsToTwips(window_->x()), platform::PixelsToTwips(window_->y())};
 }
 
-void QtForm::SetTop(double twips) {
-    top_ = twips;
-    if (!placed_) left_ = platform::PixelsToTwips(window_->x());
-    placed_ = true;
-    window_->move(Px(left_), Px(top_));
-}
-
-void QtForm::SetWidth(double twips) {
-    width_ = twips;
-    Relayout();
-}
-
-void QtForm::SetHeight(double twips) {
-    height_ = twips;
-    Relayout();
-}
-
-void QtForm::SetClientSize(double widthTwips, double heightTwips) {
-    width_ = widthTwips + platform::PixelsToTwips(FramePxX());
-    height_ = heightTwips + platform::PixelsToTwips(FramePxY());
-    Relayout();
-}
+void QtForm::MoveWindow(double leftTwips, double topTwips) { window_->move(Px(leftTwips), Px(topTwips)); }
 
 bool QtForm::Visible() const { return window_->isVisible(); }
 
@@ -131,20 +109,7 @@ void QtForm::SetVisible(bool visible) {
         window_->hide();
 }
 
-void QtForm::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    window_->setWindowTitle(QString::fromStdString(caption));
-}
-
-void QtForm::SetBorderStyle(platform::FormBorderStyle style) {
-    border_ = style;
-    ApplyFlags();
-}
-
-void QtForm::SetShowInTaskbar(bool show) {
-    showInTaskbar_ = show;
-    ApplyFlags();
-}
+void QtForm::ShowCaption(const std::string& caption) { window_->setWindowTitle(QString::fromStdString(caption)); }
 
 void QtForm::SetBackColor(platform::Color color) {
     client_->back = ToQColor(color);
@@ -162,27 +127,21 @@ QWidget* QtForm::ContainerOf(platform::PictureBox* container) {
 }
 
 platform::PictureBox& QtForm::AddPictureBox(platform::PictureBox* container) {
-    auto& box = *controls_.emplace_back(std::make_unique<QtPictureBox>(ContainerOf(container)));
-    return static_cast<platform::PictureBox&>(box);
+    return Keep(std::make_unique<QtPictureBox>(ContainerOf(container)));
 }
 
 platform::Image& QtForm::AddImage(platform::PictureBox* container) {
-    auto& image = *controls_.emplace_back(std::make_unique<QtImage>(ContainerOf(container)));
-    return static_cast<platform::Image&>(image);
+    return Keep(std::make_unique<QtImage>(ContainerOf(container)));
 }
 
-platform::Label& QtForm::AddLabel() {
-    auto& label = *controls_.emplace_back(std::make_unique<QtLabel>(client_));
-    return static_cast<platform::Label&>(label);
-}
+platform::Label& QtForm::AddLabel() { return Keep(std::make_unique<QtLabel>(client_)); }
 
 platform::TextBox& QtForm::AddTextBox() {
-    auto box = std::make_unique<QtTextBox>(client_, lastTextBox_);
-    lastTextBox_ = box.get();
-    return static_cast<platform::TextBox&>(*controls_.emplace_back(std::move(box)));
+    lastTextBox_ = &Keep(std::make_unique<QtTextBox>(client_, lastTextBox_));
+    return *lastTextBox_;
 }
 
-platform::Timer& QtForm::AddTimer() { return *timers_.emplace_back(std::make_unique<QtTimer>()); }
+platform::Timer& QtForm::AddTimer() { return Keep(std::make_unique<QtTimer>()); }
 
 platform::MenuItem& QtForm::AddMenuItem(platform::MenuItem* parent, const std::string& caption,
                                         platform::Shortcut shortcut) {
@@ -215,15 +174,15 @@ platform::MenuItem& QtForm::AddMenuItem(platform::MenuItem* parent, const std::s
 
 void QtForm::Show() {
     if (barHeight_ < 0) Relayout();
-    if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !window_->isVisible()) {
+    if (StartUpPositionSet() == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !window_->isVisible()) {
         const QRect over = owner_->Window()->frameGeometry();
         const QSize size = window_->frameSize();
         QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
-        // A wider window over a small one near the screen's edge would lose its left part.
         if (const QScreen* screen = owner_->Window()->screen()) {
             const QRect room = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+            const platform::PixelRect kept = platform::KeepOnScreen(
+                at.x(), at.y(), {size.width(), size.height()}, {room.x(), room.y(), room.width(), room.height()});
+            at = QPoint(kept.left, kept.top);
         }
         window_->move(at);
     }
@@ -242,8 +201,10 @@ void QtForm::ShowModal() {
 
 void QtForm::Unload() { window_->close(); }
 
+void QtForm::AccessibleChanged(platform::AccessibleProperty what) { Announce(*window_, *this, what); }
+
 void QtForm::OnClosing() {
-    if (Unloaded && !ProgramEnded()) Unloaded();
+    Fire(Unloaded);
     if (modalLoop_ != nullptr) modalLoop_->exit();
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/form_base.h"
 
 namespace qtui {
 
@@ -37,30 +37,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class QtForm final : public platform::Form {
+class QtForm final : public platform::FormBase {
 public:
     explicit QtForm(QtForm* owner);
     ~QtForm() override;
 
-    double Left() const override;
-    double Top() const override;
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override;
-    void SetTop(double twips) override;
-    void SetWidth(double twips) override;
-    void SetHeight(double twips) override;
     bool Visible() const override;
     void SetVisible(bool visible) override;
-
-    void SetCaption(const std::string& caption) override;
-    std::string Caption() const override { return caption_; }
-    void SetBorderStyle(platform::FormBorderStyle style) override;
-    void SetStartUpPosition(platform::StartUpPosition position) override { position_ = position; }
-    void SetShowInTaskbar(bool show) override;
     void SetBackColor(platform::Color color) override;
     void SetPicture(const platform::Picture& background) override;
-    void SetClientSize(double widthTwips, double heightTwips) override;
 
     platform::PictureBox& AddPictureBox(platform::PictureBox* container) override;
     platform::Image& AddImage(platform::PictureBox* container) override;
@@ -79,18 +64,23 @@ public:
     QWidget* Client() { return client_; }
     QMenuBar* MenuBar() { return menuBar_; }
 
+protected:
+    void AccessibleChanged(platform::AccessibleProperty what) override;
+    platform::PixelSize FramePx() const override;
+    void Relayout() override;
+    platform::Area WindowOrigin() const override;
+    void MoveWindow(double leftTwips, double topTwips) override;
+    void ShowCaption(const std::string& caption) override;
+    void StyleChanged() override { ApplyFlags(); }
+
 private:
     QWidget* ContainerOf(platform::PictureBox* container);
-    void Relayout();
     void OnClosing();
     void ApplyFlags();
-    int FramePxX() const;
-    int FramePxY() const;
 
     QtForm* owner_;
-    // Controls and menu items first: the window, destroyed before them, takes its widgets along.
-    std::vector<std::unique_ptr<platform::Control>> controls_;
-    std::vector<std::unique_ptr<platform::Timer>> timers_;
+    // Menu items first (the controls are the base's): the window, destroyed before them, takes
+    // its widgets along.
     std::vector<std::unique_ptr<QtMenuItem>> items_;
     std::unique_ptr<FormWindow> window_;
     FormClient* client_;            // owned by the window
@@ -98,16 +88,6 @@ private:
     int barHeight_ = -1;            // the menu bar's height, -1 until asked
     QtTextBox* lastTextBox_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
-
-    std::string caption_;
-    platform::FormBorderStyle border_ = platform::FormBorderStyle::FixedSingle;
-    platform::StartUpPosition position_ = platform::StartUpPosition::WindowsDefault;
-    bool showInTaskbar_ = true;
-    double width_ = 0;
-    double height_ = 0;
-    double left_ = 0;
-    double top_ = 0;
-    bool placed_ = false;  // Left or Top set by the game
 };
 
 // The font of menu bars and menus: small enough that the level-1 window shows all three titles.

@@ -24,6 +24,7 @@ void ImageWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 QtImage::QtImage(QWidget* container) : widget_(new ImageWidget(container)) {
     widget_->Clicked = [this] { Fire(Click); };
+    Expose(*widget_, *this);
     SetVisible(true);
 }
 

@@ -25,7 +25,7 @@ private:
     QImage image_;
 };
 
-class QtImage final : public QtControl<platform::Image> {
+class QtImage final : public QtControl<platform::PlacedControl<platform::Image>> {
 public:
     explicit QtImage(QWidget* container);
 

@@ -41,51 +41,29 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 QtLabel::QtLabel(QWidget* container) : widget_(new LabelWidget(container)) {
     widget_->Clicked = [this] { Fire(Click); };
+    Expose(*widget_, *this);
     SetVisible(true);
 }
 
-void QtLabel::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    widget_->caption = QString::fromStdString(caption);
-    Fit();
+void QtLabel::FontChanged() { widget_->setFont(ToQFont(FontSet(), widget_->font())); }
+
+void QtLabel::Sync() const {
+    widget_->caption = QString::fromStdString(Caption());
+    widget_->fore = ToQColor(ForeColor());
+    widget_->centred = Centred();
+    widget_->border = Bordered();
+    widget_->transparent = Transparent();
 }
 
-void QtLabel::SetForeColor(platform::Color color) {
-    widget_->fore = ToQColor(color);
+void QtLabel::Redraw() {
+    Sync();
     widget_->update();
 }
 
-void QtLabel::SetFont(const platform::Font& font) {
-    widget_->setFont(ToQFont(font, widget_->font()));
-    Fit();
-}
-
-void QtLabel::SetAlignment(platform::Alignment alignment) {
-    widget_->centred = alignment == platform::Alignment::Center;
-    widget_->update();
-}
-
-void QtLabel::SetBorderStyle(platform::BorderStyle style) {
-    widget_->border = style == platform::BorderStyle::FixedSingle;
-    Fit();
-}
-
-void QtLabel::SetTransparent(bool transparent) {
-    widget_->transparent = transparent;
-    widget_->update();
-}
-
-void QtLabel::SetAutoSize(bool on) {
-    autoSize_ = on;
-    Fit();
-}
-
-void QtLabel::Fit() {
-    if (autoSize_) {
-        const QSize size = widget_->TextSize();
-        SizeTo(size.width(), size.height());
-    }
-    widget_->update();
+platform::PixelSize QtLabel::TextSizePx() const {
+    Sync();
+    const QSize size = widget_->TextSize();
+    return {size.width(), size.height()};
 }
 
 }  // namespace qtui

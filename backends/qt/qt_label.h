@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/controls.h"
 #include "backends/qt/qt_control.h"
+#include "platform/label_base.h"
 
 namespace qtui {
 
@@ -30,28 +30,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class QtLabel final : public QtControl<platform::Label> {
+class QtLabel final : public QtControl<platform::LabelBase> {
 public:
     explicit QtLabel(QWidget* container);
 
-    void SetCaption(const std::string& caption) override;
-    std::string Caption() const override { return caption_; }
-    void SetForeColor(platform::Color color) override;
-    void SetFont(const platform::Font& font) override;
-    void SetAlignment(platform::Alignment alignment) override;
-    void SetBorderStyle(platform::BorderStyle style) override;
-    void SetTransparent(bool transparent) override;
-    void SetAutoSize(bool on) override;
-
 protected:
     QWidget& widget() override { return *widget_; }
+    void FontChanged() override;
+    void Redraw() override;
+    platform::PixelSize TextSizePx() const override;
 
 private:
-    void Fit();
+    // The widget draws what the label holds.
+    void Sync() const;
 
     QPointer<LabelWidget> widget_;
-    std::string caption_;
-    bool autoSize_ = false;
 };
 
 // A platform font as Qt draws it; the family falls back through fontconfig ("Arial" finds

@@ -20,9 +20,9 @@ std::int16_t ButtonCode(Qt::MouseButton button) {
 
 std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
     std::int16_t code = 0;
-    if (modifiers & Qt::ShiftModifier) code |= 1;
-    if (modifiers & Qt::ControlModifier) code |= 2;
-    if (modifiers & Qt::AltModifier) code |= 4;
+    if (modifiers & Qt::ShiftModifier) code |= platform::vbShiftMask;
+    if (modifiers & Qt::ControlModifier) code |= platform::vbCtrlMask;
+    if (modifiers & Qt::AltModifier) code |= platform::vbAltMask;
     return code;
 }
 
@@ -127,61 +127,15 @@ void SurfaceFrame::paintEvent(QPaintEvent*) {
 }
 
 QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(container)) {
-    frame_->Client().Mouse = [this](QMouseEvent* event, bool pressed) { OnMouse(event, pressed); };
+    frame_->Client().Mouse = [this](QMouseEvent* event, bool pressed) {
+        const QPointF at = event->position();
+        Mouse(pressed, ButtonCode(event->button()), ShiftCode(event->modifiers()), at.x(), at.y());
+    };
+    Expose(*frame_, *this);
+    LookThrough(frame_->Client());
     SetVisible(true);
 }
 
-void QtPictureBox::SetBorderStyle(platform::BorderStyle style) {
-    frame_->SetBorder(style == platform::BorderStyle::FixedSingle);
-    FitPicture();
-}
-
 void QtPictureBox::SetBackColor(platform::Color color) { frame_->Client().SetBackColor(ToQColor(color)); }
-
-void QtPictureBox::SetAutoSize(bool on) {
-    autoSize_ = on;
-    FitPicture();
-}
-
-void QtPictureBox::SetPicture(const platform::Picture& picture) {
-    picture_ = picture;
-    FitPicture();
-    frame_->Client().Paint(picture_, 0, 0);
-}
-
-void QtPictureBox::FitPicture() {
-    if (!autoSize_ || !picture_) return;
-    const int border = 2 * frame_->BorderPx();
-    SizeTo(picture_.WidthPx() + border, picture_.HeightPx() + border);
-}
-
-void QtPictureBox::Cls() {
-    frame_->Client().Clear();
-    // The surface's own picture is its background and survives a clear.
-    if (picture_) frame_->Client().Paint(picture_, 0, 0);
-}
-
-int QtPictureBox::ToPixels(float v) const {
-    const double px = scale_ == platform::ScaleMode::Pixels ? v : v / platform::TwipsPerPixel;
-    // Half away from zero, as lround, without its library call: this runs once per cell painted.
-    return px < 0 ? -static_cast<int>(0.5 - px) : static_cast<int>(px + 0.5);
-}
-
-float QtPictureBox::FromPixels(double px) const {
-    return static_cast<float>(scale_ == platform::ScaleMode::Pixels ? px : platform::PixelsToTwips(px));
-}
-
-void QtPictureBox::PaintPicture(const platform::Picture& picture, float x, float y) {
-    frame_->Client().Paint(picture, ToPixels(x), ToPixels(y));
-}
-
-void QtPictureBox::OnMouse(QMouseEvent* event, bool pressed) {
-    const std::int16_t button = ButtonCode(event->button());
-    if (button == 0 || ProgramEnded()) return;
-    const auto& handler = pressed ? MouseDown : MouseUp;
-    if (!handler) return;
-    const QPointF at = event->position();
-    handler(button, ShiftCode(event->modifiers()), FromPixels(at.x()), FromPixels(at.y()));
-}
 
 }  // namespace qtui

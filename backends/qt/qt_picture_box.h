@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/controls.h"
 #include "backends/qt/gathered_paints.h"
 #include "backends/qt/qt_control.h"
+#include "platform/surface_base.h"
 
 namespace qtui {
 
@@ -67,21 +67,11 @@ private:
     bool sunken_ = true;
 };
 
-class QtPictureBox final : public QtControl<platform::PictureBox> {
+class QtPictureBox final : public QtControl<platform::SurfaceBase> {
 public:
     explicit QtPictureBox(QWidget* container);
 
-    void SetBorderStyle(platform::BorderStyle style) override;
     void SetBackColor(platform::Color color) override;
-    void SetScaleMode(platform::ScaleMode mode) override { scale_ = mode; }
-    void SetAutoRedraw(bool) override {}  // every surface keeps its image
-    void SetAutoSize(bool on) override;
-
-    platform::Picture GetPicture() const override { return picture_; }
-    void SetPicture(const platform::Picture& picture) override;
-
-    void Cls() override;
-    void PaintPicture(const platform::Picture& picture, float x, float y) override;
 
     // The client widget: the container of the controls placed on this surface.
     QWidget* ClientWidget() { return &frame_->Client(); }
@@ -90,22 +80,12 @@ public:
 protected:
     QWidget& widget() override { return *frame_; }
     void Placed() override { frame_->Fit(); }
+    void BorderChanged() override { frame_->SetBorder(BorderPx() > 0); }
+    void ClearImage() override { frame_->Client().Clear(); }
+    void PaintPx(const platform::Picture& picture, int x, int y) override { frame_->Client().Paint(picture, x, y); }
 
 private:
-    int ToPixels(float v) const;
-    float FromPixels(double px) const;
-    void OnMouse(QMouseEvent* event, bool pressed);
-    void FitPicture();
-
     QPointer<SurfaceFrame> frame_;
-    platform::Picture picture_;
-    platform::ScaleMode scale_ = platform::ScaleMode::Twips;
-    bool autoSize_ = false;
 };
-
-// The game's button code for a Qt button; 0 for a button the game does not know.
-std::int16_t ButtonCode(Qt::MouseButton button);
-// The game's shift state: 1 Shift, 2 Ctrl, 4 Alt.
-std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers);
 
 }  // namespace qtui

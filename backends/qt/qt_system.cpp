@@ -7,18 +7,13 @@
 #include <QScreen>
 
 #include "backends/qt/picture_loader.h"
+#include "backends/qt/qt_accessible.h"
 #include "backends/qt/qt_form.h"
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_style.h"
 #include "backends/qt/qt_units.h"
 
 namespace qtui {
-
-namespace {
-bool ended = false;
-}  // namespace
-
-bool ProgramEnded() { return ended; }
 
 void PrepareApplication() {
     // Pictures are bitmaps: at 1.5 the window is drawn at 2, every picture pixel a 2 x 2 block,
@@ -36,9 +31,16 @@ void SetUpApplication() {
     palette.setColor(QPalette::Button, face);
     QApplication::setPalette(palette);
     QApplication::setWindowIcon(LoadWindowIcon());
+    InstallAccessibility();
 }
 
-QtSystem::QtSystem(std::function<void()> end) : end_(std::move(end)) { ended = false; }
+QtSystem::QtSystem(std::function<void()> end)
+    : end_(std::move(end)), pictures_([](std::string_view name) {
+          const QImage image = name == platform::DialogBackground ? LoadDialogBackground() : LoadHolderPicture(name);
+          return image.isNull() ? platform::Picture() : MakePicture(std::string(name), image);
+      }) {
+    platform::SetProgramEnded(false);
+}
 
 void QtSystem::DefaultEnd() { QCoreApplication::exit(0); }
 
@@ -50,13 +52,7 @@ std::unique_ptr<platform::Form> QtSystem::NewForm(platform::Form* owner) {
     return form;
 }
 
-platform::Picture QtSystem::LoadPicture(std::string_view holder) {
-    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
-    const QImage image = holder == platform::DialogBackground ? LoadDialogBackground() : LoadHolderPicture(holder);
-    platform::Picture picture = image.isNull() ? platform::Picture() : MakePicture(std::string(holder), image);
-    pictures_.emplace(std::string(holder), picture);
-    return picture;
-}
+platform::Picture QtSystem::LoadPicture(std::string_view holder) { return pictures_.Get(holder); }
 
 void QtSystem::MsgBox(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
@@ -74,7 +70,7 @@ platform::Area QtSystem::WorkArea(const platform::Form& window) {
 }
 
 void QtSystem::End() {
-    ended = true;
+    platform::SetProgramEnded(true);
     if (end_) end_();
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // The control layer on Qt Widgets: forms, pictures, message boxes and the end of the program;
-// the clock, the random source and the files come from the native services.
+// the clock and the files come from the POSIX services, the rules from platform/.
+//
+// Implements every service. Cannot:
+// - know the real window frame, which the window manager draws: a form's outer size counts
+//   the fixed frame of the desktop the game was drawn on (qt_units.h);
+// - place a window on Wayland, which does not let a program do so: a window to be centred
+//   over its owner opens where the compositor puts it.
 
 #include <QIcon>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "backends/qt/posix_services.h"
+#include "platform/picture_cache.h"
 
 namespace qtui {
 
@@ -30,7 +36,7 @@ public:
 private:
     std::function<void()> end_;
     QIcon icon_;
-    std::map<std::string, platform::Picture, std::less<>> pictures_;
+    platform::PictureCache pictures_;
 };
 
 // Settings that must be made before the application object exists: whole-number scaling of

@@ -4,6 +4,7 @@ namespace qtui {
 
 QtTextBox::QtTextBox(QWidget* container, QtTextBox* previous) : edit_(new QLineEdit(container)) {
     if (previous != nullptr) QWidget::setTabOrder(previous->Edit(), edit_);
+    Expose(*edit_, *this);
     SetVisible(true);
 }
 

@@ -9,7 +9,7 @@
 
 namespace qtui {
 
-class QtTextBox final : public QtControl<platform::TextBox> {
+class QtTextBox final : public QtControl<platform::PlacedControl<platform::TextBox>> {
 public:
     // previous: the text box created before this one on the same form; Tab goes from it to this.
     QtTextBox(QWidget* container, QtTextBox* previous);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+#include "platform/events.h"
 #include "platform/geometry.h"
 
 namespace qtui {
@@ -16,8 +17,8 @@ inline constexpr int MenuBarPx = 19;     // the menu bar the layout formulas cou
 // The sunken edge of a picture surface without a border of its own.
 inline constexpr int SunkenBorderPx = 2;
 
-// True once the program has ended: from then on no event reaches the game's handlers.
-bool ProgramEnded();
+using platform::Fire;
+using platform::ProgramEnded;
 
 inline int Px(double twips) { return static_cast<int>(platform::TwipsToWholePixels(twips)); }
 

@@ -54,8 +54,7 @@ Win32Form::~Win32Form() {
     Unloaded = nullptr;
     // Children before their containers, and all of them before the window.
     labels_.clear();
-    while (!controls_.empty()) controls_.pop_back();
-    timers_.clear();
+    DropControls();
 }
 
 DWORD Win32Form::Style() const {
@@ -65,9 +64,9 @@ DWORD Win32Form::Style() const {
 
 DWORD Win32Form::ExStyle() const {
     DWORD ex = 0;
-    if (border_ == platform::FormBorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+    if (BorderStyleSet() == platform::FormBorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
     // An owned window has no taskbar entry of its own; a main window asks for one.
-    if (owner_ == nullptr && showInTaskbar_) ex |= WS_EX_APPWINDOW;
+    if (owner_ == nullptr && ShowsInTaskbar()) ex |= WS_EX_APPWINDOW;
     return ex;
 }
 
@@ -75,17 +74,16 @@ void Win32Form::ApplyStyle() {
     if (!hwnd_) return;
     SetWindowLongPtrW(hwnd_.get(), GWL_STYLE, static_cast<LONG_PTR>(Style() | (Visible() ? WS_VISIBLE : 0)));
     SetWindowLongPtrW(hwnd_.get(), GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyle()));
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The new frame comes in the same step as the size it gives.
+    frameChanged_ = true;
     Relayout();
 }
 
 SIZE Win32Form::FrameDevicePx() const { return Adjusted(Style(), bar_ != nullptr, ExStyle(), 0); }
 
-SIZE Win32Form::FramePx() const {
-    if (Scale() == 1) return FrameDevicePx();
-    const SIZE at96 = Adjusted(Style(), bar_ != nullptr, ExStyle(), 96);
-    return at96;
+platform::PixelSize Win32Form::FramePx() const {
+    const SIZE frame = Scale() == 1 ? FrameDevicePx() : Adjusted(Style(), bar_ != nullptr, ExStyle(), 96);
+    return {static_cast<int>(frame.cx), static_cast<int>(frame.cy)};
 }
 
 SIZE Win32Form::ClientPx() const {
@@ -94,65 +92,45 @@ SIZE Win32Form::ClientPx() const {
     return {r.right, r.bottom};
 }
 
-void Win32Form::Relayout() {
-    if (!hwnd_) return;
-    laidOut_ = true;
-    const SIZE frame = FramePx();
+SIZE Win32Form::OuterPx() const {
+    const platform::PixelSize frame = FramePx();
     const SIZE device = FrameDevicePx();
-    const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(width_)) - frame.cx) * Scale();
-    const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(height_)) - frame.cy) * Scale();
-    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx, clientH + device.cy, flags);
-    // A narrow window wraps its menu bar onto more rows: the window grows by what they take.
-    const SIZE got = ClientPx();
-    if (got.cy != clientH || got.cx != clientW)
-        SetWindowPos(hwnd_.get(), nullptr, 0, 0, clientW + device.cx + (clientW - got.cx),
-                     clientH + device.cy + (clientH - got.cy), flags);
+    const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Width())) - frame.width) * Scale();
+    const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Height())) - frame.height) * Scale();
+    SIZE outer{clientW + device.cx, clientH + device.cy};
+    // The system works out the client area of that size as it would for the window itself:
+    // a narrow window wraps its menu bar onto more rows, and grows by what they take.
+    RECT client{0, 0, outer.cx, outer.cy};
+    SendMessageW(hwnd_.get(), WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    outer.cx += clientW - (client.right - client.left);
+    outer.cy += clientH - (client.bottom - client.top);
+    return outer;
 }
 
-double Win32Form::Left() const {
-    if (placed_) return left_;
+void Win32Form::Place(int x, int y, UINT flags) {
+    outer_ = OuterPx();
+    if (frameChanged_) flags |= SWP_FRAMECHANGED;
+    frameChanged_ = false;
+    placing_ = true;
+    SetWindowPos(hwnd_.get(), nullptr, x, y, outer_.cx, outer_.cy, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    placing_ = false;
+}
+
+void Win32Form::Relayout() {
+    // A hidden window is given its geometry when shown, all at once: a window manager carries
+    // out a hidden window's changes late, and a stale one could reach the window once shown.
+    if (hwnd_ && Visible()) Place(0, 0, SWP_NOMOVE);
+}
+
+platform::Area Win32Form::WindowOrigin() const {
     RECT r{};
     GetWindowRect(hwnd_.get(), &r);
-    return platform::PixelsToTwips(static_cast<double>(r.left) / Scale());
+    return {platform::PixelsToTwips(static_cast<double>(r.left) / Scale()),
+            platform::PixelsToTwips(static_cast<double>(r.top) / Scale())};
 }
 
-double Win32Form::Top() const {
-    if (placed_) return top_;
-    RECT r{};
-    GetWindowRect(hwnd_.get(), &r);
-    return platform::PixelsToTwips(static_cast<double>(r.top) / Scale());
-}
-
-void Win32Form::SetLeft(double twips) {
-    if (!placed_) top_ = Top();
-    left_ = twips;
-    placed_ = true;
-    SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::SetTop(double twips) {
-    if (!placed_) left_ = Left();
-    top_ = twips;
-    placed_ = true;
-    SetWindowPos(hwnd_.get(), nullptr, Px(left_), Px(top_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::SetWidth(double twips) {
-    width_ = twips;
-    Relayout();
-}
-
-void Win32Form::SetHeight(double twips) {
-    height_ = twips;
-    Relayout();
-}
-
-void Win32Form::SetClientSize(double widthTwips, double heightTwips) {
-    const SIZE frame = FramePx();
-    width_ = widthTwips + platform::PixelsToTwips(frame.cx);
-    height_ = heightTwips + platform::PixelsToTwips(frame.cy);
-    Relayout();
+void Win32Form::MoveWindow(double leftTwips, double topTwips) {
+    if (Visible()) SetWindowPos(hwnd_.get(), nullptr, Px(leftTwips), Px(topTwips), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::SetVisible(bool visible) {
@@ -162,21 +140,7 @@ void Win32Form::SetVisible(bool visible) {
         ShowWindow(hwnd_.get(), SW_HIDE);
 }
 
-void Win32Form::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    SetWindowTextW(hwnd_.get(), Wide(caption).c_str());
-}
-
-void Win32Form::SetBorderStyle(platform::FormBorderStyle style) {
-    if (style == border_) return;  // the window was made with it
-    border_ = style;
-    ApplyStyle();
-}
-
-void Win32Form::SetShowInTaskbar(bool show) {
-    showInTaskbar_ = show;
-    ApplyStyle();
-}
+void Win32Form::ShowCaption(const std::string& caption) { SetWindowTextW(hwnd_.get(), Wide(caption).c_str()); }
 
 void Win32Form::SetBackColor(platform::Color color) {
     back_ = PixelOf(color);
@@ -195,56 +159,50 @@ HWND Win32Form::ContainerOf(platform::PictureBox* container) const {
     return box->Hwnd();
 }
 
-platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
-    const std::size_t made = controls_.size();
-    auto box = std::make_unique<Win32PictureBox>(ContainerOf(container), [this, made](HWND window) { StackInOrder(made, window); });
-    boxes_.push_back(box.get());
-    return static_cast<platform::PictureBox&>(*controls_.emplace_back(std::move(box)));
+std::function<void(HWND)> Win32Form::Stacker() {
+    return [this, made = windows_.size()](HWND window) { StackInOrder(made, window); };
 }
-
-platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
-    const std::size_t made = controls_.size();
-    auto image = std::make_unique<Win32Image>(ContainerOf(container), [this, made](HWND window) { StackInOrder(made, window); });
-    images_.push_back(image.get());
-    return static_cast<platform::Image&>(*controls_.emplace_back(std::move(image)));
-}
-
-namespace {
-
-HWND WindowOf(const platform::Control& control) {
-    if (const auto* box = dynamic_cast<const Win32PictureBox*>(&control)) return box->Hwnd();
-    if (const auto* image = dynamic_cast<const Win32Image*>(&control)) return image->Hwnd();
-    if (const auto* text = dynamic_cast<const Win32TextBox*>(&control)) return text->Hwnd();
-    return nullptr;
-}
-
-}  // namespace
 
 void Win32Form::StackInOrder(std::size_t made, HWND window) const {
     // Below the first sibling made after it that has a window: above all made before it.
     const HWND container = GetParent(window);
-    for (std::size_t n = made + 1; n < controls_.size(); ++n)
-        if (const HWND later = WindowOf(*controls_[n]); later != nullptr && GetParent(later) == container) {
+    for (std::size_t n = made + 1; n < windows_.size(); ++n)
+        if (const HWND later = windows_[n](); later != nullptr && GetParent(later) == container) {
             SetWindowPos(window, later, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
         }
     RaiseNewChild(window);
 }
 
+platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
+    Win32PictureBox& box = Keep(std::make_unique<Win32PictureBox>(ContainerOf(container), Stacker()));
+    windows_.push_back([&box] { return box.Hwnd(); });
+    boxes_.push_back(&box);
+    return box;
+}
+
+platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
+    Win32Image& image = Keep(std::make_unique<Win32Image>(ContainerOf(container), Stacker()));
+    windows_.push_back([&image] { return image.Hwnd(); });
+    images_.push_back(&image);
+    return image;
+}
+
 platform::Label& Win32Form::AddLabel() {
-    auto label = std::make_unique<Win32Label>(hwnd_.get());
-    labels_.push_back(label.get());
-    return static_cast<platform::Label&>(*controls_.emplace_back(std::move(label)));
+    Win32Label& label = Keep(std::make_unique<Win32Label>(hwnd_.get()));
+    labels_.push_back(&label);
+    return label;
 }
 
 platform::TextBox& Win32Form::AddTextBox() {
-    auto box = std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_);
+    Win32TextBox& box = Keep(std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_));
+    windows_.push_back([&box] { return box.Hwnd(); });
     hasTextBoxes_ = true;
-    if (focus_ == nullptr) focus_ = box->Hwnd();
-    return static_cast<platform::TextBox&>(*controls_.emplace_back(std::move(box)));
+    if (focus_ == nullptr) focus_ = box.Hwnd();
+    return box;
 }
 
-platform::Timer& Win32Form::AddTimer() { return *timers_.emplace_back(std::make_unique<Win32Timer>()); }
+platform::Timer& Win32Form::AddTimer() { return Keep(std::make_unique<Win32Timer>()); }
 
 platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std::string& caption,
                                            platform::Shortcut shortcut) {
@@ -260,14 +218,11 @@ platform::MenuItem& Win32Form::AddMenuItem(platform::MenuItem* parent, const std
         AppendMenuW(menu, MF_STRING, id, MenuText(caption, shortcut).c_str());
     auto& item = *items_.emplace_back(std::make_unique<Win32MenuItem>(menu, id, caption, shortcut));
     if (shortcut != platform::Shortcut::None) RebuildAccelerators();
-    // A hidden window's bar is drawn once, when shown: drawn per item, a menu of a dozen items
-    // made a third of the start-up under Wine.
-    if (IsWindowVisible(hwnd_.get()))
+    // A hidden window's bar is measured when the window is placed for showing.
+    if (Visible()) {
         DrawMenuBar(hwnd_.get());
-    else
-        menuChanged_ = true;
-    // The bar may take another row: the window is laid out anew when next shown.
-    laidOut_ = false;
+        Relayout();  // the bar may take another row
+    }
     return item;
 }
 
@@ -282,29 +237,26 @@ void Win32Form::RebuildAccelerators() {
 void Win32Form::Show() {
     for (Win32PictureBox* box : boxes_) box->Realize();
     for (Win32Image* image : images_) image->Realize();
-    if (menuChanged_) {
-        DrawMenuBar(hwnd_.get());
-        menuChanged_ = false;
-    }
-    if (!laidOut_) Relayout();
     closed_ = false;
-    if (position_ == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !Visible()) {
-        RECT over{}, mine{};
-        GetWindowRect(owner_->Hwnd(), &over);
-        GetWindowRect(hwnd_.get(), &mine);
-        const int w = mine.right - mine.left;
-        const int h = mine.bottom - mine.top;
-        int x = (over.left + over.right) / 2 - w / 2;
-        int y = (over.top + over.bottom) / 2 - h / 2;
-        // A wider window over a small one near the screen's edge would lose its left part.
-        const RECT room = WorkAreaOf(owner_->Hwnd());
-        x = std::clamp<int>(x, room.left, std::max<int>(room.left, room.right - w));
-        y = std::clamp<int>(y, room.top, std::max<int>(room.top, room.bottom - h));
-        SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!Visible()) PlaceForShowing();
     ShowWindow(hwnd_.get(), SW_SHOW);
     SetForegroundWindow(hwnd_.get());
     if (focus_ != nullptr && GetActiveWindow() == hwnd_.get()) SetFocus(focus_);
+}
+
+void Win32Form::PlaceForShowing() {
+    if (Placed()) return Place(Px(Left()), Px(Top()), 0);
+    if (StartUpPositionSet() != platform::StartUpPosition::CenterOwner || owner_ == nullptr)
+        return Place(0, 0, SWP_NOMOVE);
+    const SIZE size = OuterPx();
+    RECT over{};
+    GetWindowRect(owner_->Hwnd(), &over);
+    const RECT room = WorkAreaOf(owner_->Hwnd());
+    const platform::PixelRect at = platform::KeepOnScreen(
+        (over.left + over.right) / 2 - size.cx / 2, (over.top + over.bottom) / 2 - size.cy / 2,
+        {static_cast<int>(size.cx), static_cast<int>(size.cy)},
+        {room.left, room.top, room.right - room.left, room.bottom - room.top});
+    Place(at.left, at.top, 0);
 }
 
 void Win32Form::ShowModal() {
@@ -328,6 +280,8 @@ void Win32Form::ShowModal() {
         SetActiveWindow(owner);
     }
 }
+
+void Win32Form::AccessibleChanged(platform::AccessibleProperty what) { accessible_.Changed(hwnd_.get(), what, false); }
 
 void Win32Form::Unload() { OnClosing(); }
 
@@ -418,6 +372,16 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_WINDOWPOSCHANGING: {
+            // Only the layout sizes a fixed frame: any other size, such as a window manager's
+            // late answer to an old request, is put back.
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+            if (!placing_ && outer_.cx > 0 && (pos->flags & SWP_NOSIZE) == 0) {
+                pos->cx = outer_.cx;
+                pos->cy = outer_.cy;
+            }
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        }
         case WM_GETMINMAXINFO: {
             // The layout decides the size, however narrow: a 1 x 1 field included.
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);
@@ -437,10 +401,13 @@ LRESULT Win32Form::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Win32Label* pressed = pressed_;
             pressed_ = nullptr;
             if (GetCapture() == hwnd) ReleaseCapture();
-            // A click: released over the label it was pressed on.
-            if (pressed != nullptr && pressed == LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) Fire(pressed->Click);
+            const bool over = pressed == LabelAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            if (platform::IsClick(platform::vbLeftButton, pressed != nullptr, over)) Fire(pressed->Click);
             return 0;
         }
+        case WM_GETOBJECT:
+            if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }

@@ -2,50 +2,38 @@
 // A form: a top-level window with an optional native menu bar. Width and Height are its outer
 // size as the system computes it from the client area (frame, caption and menu bar), so the
 // layout formulas size the real window; the client area always comes out as designed, even
-// when a narrow window wraps its menu bar onto more rows.
+// when a narrow window wraps its menu bar onto more rows. A hidden window takes its style,
+// size and place when shown, in one step, and a fixed frame keeps the size the layout gave it.
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_picture.h"
-#include "platform/controls.h"
+#include "platform/form_base.h"
 
 namespace win32ui {
 
 class Win32Image;
-class Win32PictureBox;
 class Win32Label;
+class Win32PictureBox;
 class Win32MenuItem;
 
-class Win32Form final : public platform::Form {
+class Win32Form final : public platform::FormBase {
 public:
     explicit Win32Form(Win32Form* owner);
     ~Win32Form() override;
     Win32Form(const Win32Form&) = delete;
     Win32Form& operator=(const Win32Form&) = delete;
 
-    double Left() const override;
-    double Top() const override;
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override;
-    void SetTop(double twips) override;
-    void SetWidth(double twips) override;
-    void SetHeight(double twips) override;
     bool Visible() const override { return IsWindowVisible(hwnd_.get()) != FALSE; }
     void SetVisible(bool visible) override;
-
-    void SetCaption(const std::string& caption) override;
-    std::string Caption() const override { return caption_; }
-    void SetBorderStyle(platform::FormBorderStyle style) override;
-    void SetStartUpPosition(platform::StartUpPosition position) override { position_ = position; }
-    void SetShowInTaskbar(bool show) override;
     void SetBackColor(platform::Color color) override;
     void SetPicture(const platform::Picture& background) override;
-    void SetClientSize(double widthTwips, double heightTwips) override;
 
     platform::PictureBox& AddPictureBox(platform::PictureBox* container) override;
     platform::Image& AddImage(platform::PictureBox* container) override;
@@ -65,7 +53,7 @@ public:
     // The client area in device pixels, as the system gave it.
     SIZE ClientPx() const;
     // The frame, caption and menu bar of this window at 96 DPI, in pixels, one menu row.
-    SIZE FramePx() const;
+    platform::PixelSize FramePx() const override;
 
     // The client area as the form draws it, background and labels, without its child windows.
     void Render(DibImage& into) const;
@@ -79,13 +67,28 @@ public:
     static const wchar_t* ClassName() { return L"VermoForm"; }
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
+protected:
+    void AccessibleChanged(platform::AccessibleProperty what) override;
+    void Relayout() override;
+    platform::Area WindowOrigin() const override;
+    void MoveWindow(double leftTwips, double topTwips) override;
+    void ShowCaption(const std::string& caption) override;
+    void StyleChanged() override { ApplyStyle(); }
+
 private:
     DWORD Style() const;
     DWORD ExStyle() const;
     void ApplyStyle();
-    void Relayout();
+    // The outer size, in device pixels, that gives the laid-out client area.
+    SIZE OuterPx() const;
+    // Gives the window its outer size, and its place unless `flags` says SWP_NOMOVE, in one step.
+    void Place(int x, int y, UINT flags);
+    // Style, size and place of a hidden window about to show, all in that one step.
+    void PlaceForShowing();
     SIZE FrameDevicePx() const;
     HWND ContainerOf(platform::PictureBox* container) const;
+    // For a control made now whose window may come later: puts that window in its place.
+    std::function<void(HWND)> Stacker();
     void StackInOrder(std::size_t made, HWND window) const;
     void RebuildAccelerators();
     void OnClosing();
@@ -94,11 +97,10 @@ private:
     Win32Label* LabelAt(POINT at) const;
 
     Win32Form* owner_;
-    std::vector<std::unique_ptr<platform::Control>> controls_;
-    std::vector<Win32Label*> labels_;  // owned in controls_, in the order made
+    std::vector<Win32Label*> labels_;  // kept by the base, in the order made
     std::vector<Win32PictureBox*> boxes_;  // the same
     std::vector<Win32Image*> images_;  // the same
-    std::vector<std::unique_ptr<platform::Timer>> timers_;
+    std::vector<std::function<HWND()>> windows_;  // the window of each control that may have one, in the order made
     std::vector<std::unique_ptr<Win32MenuItem>> items_;
     HMENU bar_ = nullptr;  // owned by the window once set on it
     UniqueAccelerators accelerators_;
@@ -108,20 +110,13 @@ private:
 
     std::uint32_t back_;
     platform::Picture background_;
-    std::string caption_;
-    platform::FormBorderStyle border_ = platform::FormBorderStyle::FixedSingle;
-    platform::StartUpPosition position_ = platform::StartUpPosition::WindowsDefault;
-    bool showInTaskbar_ = true;
-    double width_ = 0;
-    double height_ = 0;
-    double left_ = 0;
-    double top_ = 0;
-    bool placed_ = false;       // Left or Top set by the game
-    bool laidOut_ = false;      // sized since the menu last changed
-    bool menuChanged_ = false;  // items added while hidden, the bar not yet drawn
+    bool frameChanged_ = false; // style set since the window was last placed
+    bool placing_ = false;      // inside Place's own SetWindowPos
+    SIZE outer_{0, 0};          // the size Place last gave; none before the window is first shown
     bool modal_ = false;
     bool closed_ = false;       // unloaded since last shown
     Win32Label* pressed_ = nullptr;
+    AccessibleWindow accessible_{*this};
     UniqueWindow hwnd_;  // last: its messages may read everything above
 };
 

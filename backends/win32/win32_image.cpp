@@ -13,9 +13,8 @@ void Win32Image::Realize() {
     const RECT r = Bounds();
     hwnd_.reset(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top, r.right - r.left,
                                r.bottom - r.top, container_));
-    stack_(hwnd_.get());
+    Adopt(hwnd_.get(), stack_);
 }
-
 
 void Win32Image::SetPicture(const platform::Picture& picture) {
     picture_ = picture;
@@ -45,15 +44,18 @@ LRESULT Win32Image::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SetCapture(hwnd);
             return 0;
         case WM_LBUTTONUP: {
-            if (GetCapture() != hwnd) return 0;
-            ReleaseCapture();
-            // A click: released over the image it was pressed on.
+            // The press took the capture.
+            const bool pressedHere = GetCapture() == hwnd;
+            if (pressedHere) ReleaseCapture();
             RECT client{};
             GetClientRect(hwnd, &client);
             const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            if (PtInRect(&client, at)) Fire(Click);
+            if (platform::IsClick(platform::vbLeftButton, pressedHere, PtInRect(&client, at) != FALSE)) Fire(Click);
             return 0;
         }
+        case WM_GETOBJECT:
+            if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }

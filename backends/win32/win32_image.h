@@ -5,15 +5,13 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "backends/win32/win32_picture.h"
 #include "backends/win32/win32_window.h"
 #include "platform/controls.h"
 
 namespace win32ui {
 
-class Win32Image final : public Win32Control<platform::Image> {
+class Win32Image final : public Win32Control<platform::PlacedControl<platform::Image>> {
 public:
     // `stack` puts a window made late where the order of making puts it among its siblings.
     Win32Image(HWND container, std::function<void(HWND)> stack);
@@ -33,6 +31,7 @@ protected:
     void Place() override { PlaceOrMake(hwnd_.get()); }
     void Shown(bool visible) override { ShowOrMake(hwnd_.get(), visible); }
     void MakeWindow() override { Realize(); }
+    HWND AccessibleHwnd() const override { return hwnd_.get(); }
 
 private:
     void OnPaint(HWND hwnd);

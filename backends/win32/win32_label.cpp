@@ -23,57 +23,16 @@ UniqueFont MakeFont(const platform::Font& font, const platform::Font& fallback) 
 Win32Label::Win32Label(HWND form)
     : form_(form), font_(MakeFont({}, FormFont())), back_(ToColorRef(platform::DefaultBackColor)) {}
 
-void Win32Label::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    text_ = Wide(caption);
-    Fit();
-}
-
-void Win32Label::SetForeColor(platform::Color color) {
-    fore_ = ToColorRef(color);
-    Invalidate();
-}
-
-void Win32Label::SetFont(const platform::Font& font) {
-    font_ = MakeFont(font, FormFont());
-    Fit();
-}
-
-void Win32Label::SetAlignment(platform::Alignment alignment) {
-    centred_ = alignment == platform::Alignment::Center;
-    Invalidate();
-}
-
-void Win32Label::SetBorderStyle(platform::BorderStyle style) {
-    border_ = style == platform::BorderStyle::FixedSingle;
-    Fit();
-}
-
-void Win32Label::SetTransparent(bool transparent) {
-    transparent_ = transparent;
-    Invalidate();
-}
-
-void Win32Label::SetAutoSize(bool on) {
-    autoSize_ = on;
-    Fit();
-}
-
-void Win32Label::Place() { Invalidate(); }
-
-void Win32Label::Fit() {
-    if (autoSize_) {
-        HDC dc = GetDC(form_);
-        const HGDIOBJ old = SelectObject(dc, font_.get());
-        RECT r{0, 0, 0, 0};
-        DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-        SelectObject(dc, old);
-        ReleaseDC(form_, dc);
-        const int b = border_ ? 2 * Scale() : 0;
-        SizeTo((r.right + b + Scale() - 1) / Scale(), (r.bottom + b + Scale() - 1) / Scale());
-        return;
-    }
-    Invalidate();
+platform::PixelSize Win32Label::TextSizePx() const {
+    const std::wstring text = Wide(Caption());
+    HDC dc = GetDC(form_);
+    const HGDIOBJ old = SelectObject(dc, font_.get());
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(form_, dc);
+    const int b = Bordered() ? 2 * Scale() : 0;
+    return {(r.right + b + Scale() - 1) / Scale(), (r.bottom + b + Scale() - 1) / Scale()};
 }
 
 void Win32Label::Invalidate() const {
@@ -91,12 +50,13 @@ bool Win32Label::Hit(POINT at) const {
 void Win32Label::Draw(HDC dc) const {
     if (!Visible()) return;
     RECT r = Bounds();
-    if (!transparent_) {
+    const COLORREF fore = ToColorRef(ForeColor());
+    if (!Transparent()) {
         UniqueBrush brush(CreateSolidBrush(back_));
         FillRect(dc, &r, brush.get());
     }
-    if (border_) {
-        UniqueBrush pen(CreateSolidBrush(fore_));
+    if (Bordered()) {
+        UniqueBrush pen(CreateSolidBrush(fore));
         for (int t = 0; t < Scale(); ++t) {
             FrameRect(dc, &r, pen.get());
             InflateRect(&r, -1, -1);
@@ -104,10 +64,11 @@ void Win32Label::Draw(HDC dc) const {
     }
     const HGDIOBJ old = SelectObject(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fore_);
+    SetTextColor(dc, fore);
     // "&" marks the access key: drawn underlined, as the system draws it.
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &r,
-              (centred_ ? DT_CENTER : DT_LEFT) | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    const std::wstring text = Wide(Caption());
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              (Centred() ? DT_CENTER : DT_LEFT) | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
     SelectObject(dc, old);
 }
 

@@ -6,7 +6,7 @@
 
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_window.h"
-#include "platform/controls.h"
+#include "platform/label_base.h"
 
 namespace win32ui {
 
@@ -15,42 +15,30 @@ UniqueFont MakeFont(const platform::Font& font, const platform::Font& fallback);
 // The forms' own font, for labels and text boxes that set none.
 const platform::Font& FormFont();
 
-class Win32Label final : public Win32Control<platform::Label> {
+class Win32Label final : public Win32Control<platform::LabelBase> {
 public:
     explicit Win32Label(HWND form);
-
-    void SetCaption(const std::string& caption) override;
-    std::string Caption() const override { return caption_; }
-    void SetForeColor(platform::Color color) override;
-    void SetFont(const platform::Font& font) override;
-    void SetAlignment(platform::Alignment alignment) override;
-    void SetBorderStyle(platform::BorderStyle style) override;
-    void SetTransparent(bool transparent) override;
-    void SetAutoSize(bool on) override;
 
     // Draws the label into its form's client area.
     void Draw(HDC dc) const;
     // True when a click at this point of the form's client area is this label's.
     bool Hit(POINT at) const;
+    // The form that draws the label and takes its clicks.
+    HWND Form() const { return form_; }
 
 protected:
-    void Place() override;
+    void Place() override { Invalidate(); }
     void Shown(bool) override { Invalidate(); }
+    void FontChanged() override { font_ = MakeFont(FontSet(), FormFont()); }
+    void Redraw() override { Invalidate(); }
+    platform::PixelSize TextSizePx() const override;
 
 private:
-    void Fit();
     void Invalidate() const;
 
     HWND form_;
-    std::string caption_;
-    std::wstring text_;
     UniqueFont font_;
-    COLORREF fore_ = RGB(0, 0, 0);
     COLORREF back_;
-    bool centred_ = false;
-    bool border_ = false;
-    bool transparent_ = false;
-    bool autoSize_ = false;
     mutable RECT drawn_{};  // where it was last drawn, repainted too when the label moves
 };
 

@@ -18,9 +18,9 @@ std::int16_t ButtonCode(UINT msg) {
 
 std::int16_t ShiftCode(WPARAM keys, bool alt) {
     std::int16_t code = 0;
-    if (keys & MK_SHIFT) code |= 1;
-    if (keys & MK_CONTROL) code |= 2;
-    if (alt) code |= 4;
+    if (keys & MK_SHIFT) code |= platform::vbShiftMask;
+    if (keys & MK_CONTROL) code |= platform::vbCtrlMask;
+    if (alt) code |= platform::vbAltMask;
     return code;
 }
 
@@ -32,9 +32,8 @@ void Win32PictureBox::Realize(bool hidden) {
     const RECT r = Bounds();
     const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0);
     hwnd_.reset(CreateWindowOf(this, 0, style, r.left, r.top, r.right - r.left, r.bottom - r.top, container_));
-    stack_(hwnd_.get());
+    Adopt(hwnd_.get(), stack_);
 }
-
 
 const DibImage& Win32PictureBox::Image() const {
     RECT client{};
@@ -43,7 +42,7 @@ const DibImage& Win32PictureBox::Image() const {
     } else {
         // What the window's client area will be: its bounds inside the sunken edge.
         const RECT r = Bounds();
-        const int edge = sunken_ ? 2 * 2 * Scale() : 0;
+        const int edge = 2 * BorderPx() * Scale();
         client.right = std::max<LONG>(0, r.right - r.left - edge);
         client.bottom = std::max<LONG>(0, r.bottom - r.top - edge);
     }
@@ -51,58 +50,25 @@ const DibImage& Win32PictureBox::Image() const {
     return image_;
 }
 
-void Win32PictureBox::SetBorderStyle(platform::BorderStyle style) {
-    sunken_ = style == platform::BorderStyle::FixedSingle;
+void Win32PictureBox::BorderChanged() {
     // The frame changed: the client area is measured again.
     if (hwnd_)
         SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    FitPicture();
 }
 
-void Win32PictureBox::SetAutoSize(bool on) {
-    autoSize_ = on;
-    FitPicture();
-}
-
-void Win32PictureBox::SetPicture(const platform::Picture& picture) {
-    picture_ = picture;
-    FitPicture();
-    Paint(picture_, 0, 0);
-}
-
-void Win32PictureBox::FitPicture() {
-    if (!autoSize_ || !picture_) return;
-    SizeTo(picture_.WidthPx() + 2 * BorderPx(), picture_.HeightPx() + 2 * BorderPx());
-}
-
-void Win32PictureBox::Cls() {
+void Win32PictureBox::ClearImage() {
     Image();
     image_.Fill(back_);
     Invalidate(hwnd_.get());
-    // The surface's own picture is its background and survives a clear.
-    if (picture_) Paint(picture_, 0, 0);
 }
 
-void Win32PictureBox::Paint(const platform::Picture& picture, int x, int y) {
+void Win32PictureBox::PaintPx(const platform::Picture& picture, int x, int y) {
     const Win32PictureData* pixels = PixelsOf(picture);
     if (pixels == nullptr) return;
     Image();
     const RECT changed = image_.Paint(*pixels, x, y, Scale());
     if (changed.right > changed.left) Invalidate(hwnd_.get(), &changed);
-}
-
-int Win32PictureBox::ToPixels(float v) const {
-    return static_cast<int>(std::lround(scale_ == platform::ScaleMode::Pixels ? v : v / platform::TwipsPerPixel));
-}
-
-float Win32PictureBox::FromPixels(int devicePx) const {
-    const double px = static_cast<double>(devicePx) / Scale();
-    return static_cast<float>(scale_ == platform::ScaleMode::Pixels ? px : platform::PixelsToTwips(px));
-}
-
-void Win32PictureBox::PaintPicture(const platform::Picture& picture, float x, float y) {
-    Paint(picture, ToPixels(x), ToPixels(y));
 }
 
 void Win32PictureBox::OnMouse(UINT msg, WPARAM wp, LPARAM lp) {
@@ -113,12 +79,12 @@ void Win32PictureBox::OnMouse(UINT msg, WPARAM wp, LPARAM lp) {
     if (pressed) SetCapture(hwnd_.get());
     else if ((wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 && GetCapture() == hwnd_.get()) ReleaseCapture();
     const bool alt = GetKeyState(VK_MENU) < 0;
-    Fire(pressed ? MouseDown : MouseUp, button, ShiftCode(wp, alt), FromPixels(GET_X_LPARAM(lp)),
-         FromPixels(GET_Y_LPARAM(lp)));
+    Mouse(pressed, button, ShiftCode(wp, alt), static_cast<double>(GET_X_LPARAM(lp)) / Scale(),
+          static_cast<double>(GET_Y_LPARAM(lp)) / Scale());
 }
 
 void Win32PictureBox::PaintBorder() const {
-    if (!sunken_) return;
+    if (BorderPx() == 0) return;
     HDC dc = GetWindowDC(hwnd_.get());
     RECT r{};
     GetWindowRect(hwnd_.get(), &r);
@@ -135,9 +101,9 @@ void Win32PictureBox::PaintBorder() const {
 LRESULT Win32PictureBox::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCALCSIZE: {
-            if (!sunken_) return 0;
+            if (BorderPx() == 0) return 0;
             auto* r = reinterpret_cast<RECT*>(lp);  // the first rectangle either way
-            InflateRect(r, -2 * Scale(), -2 * Scale());
+            InflateRect(r, -BorderPx() * Scale(), -BorderPx() * Scale());
             if (r->right < r->left) r->right = r->left;
             if (r->bottom < r->top) r->bottom = r->top;
             return 0;
@@ -159,6 +125,9 @@ LRESULT Win32PictureBox::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
             OnMouse(msg, wp, lp);
             return 0;
+        case WM_GETOBJECT:
+            if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
+            return DefWindowProcW(hwnd, msg, wp, lp);
         default:
             return DefWindowProcW(hwnd, msg, wp, lp);
     }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 
 #include "backends/win32/win32_form.h"
@@ -27,23 +28,39 @@ void PrepareProcess() {
     ReleaseDC(nullptr, screen);
 }
 
-void LoadCommonControls() {
+const CommonControls& LoadCommonControls() {
     // Loaded when first needed rather than imported: their start, themes and all, was a tenth
     // of the main window's start under Wine, and the main window holds none of them. The
     // manifest's activation context makes this the version it names.
-    static const bool loaded = [] {
+    static const CommonControls loaded = [] {
+        CommonControls c;
         const HMODULE module = LoadLibraryW(L"comctl32.dll");
+        if (module == nullptr) return c;
+        const auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
         using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(module, "InitCommonControlsEx")));
-        const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-        return init != nullptr && init(&controls) != FALSE;
+        if (const auto init = reinterpret_cast<Init>(entry("InitCommonControlsEx"))) {
+            const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+            init(&controls);
+        }
+        c.SetWindowSubclass = reinterpret_cast<decltype(c.SetWindowSubclass)>(entry("SetWindowSubclass"));
+        c.RemoveWindowSubclass = reinterpret_cast<decltype(c.RemoveWindowSubclass)>(entry("RemoveWindowSubclass"));
+        c.DefSubclassProc = reinterpret_cast<decltype(c.DefSubclassProc)>(entry("DefSubclassProc"));
+        return c;
     }();
-    static_cast<void>(loaded);
+    return loaded;
 }
 
-Win32System::Win32System(std::function<void()> end) : end_(std::move(end)) { SetProgramEnded(false); }
+// Assistive tools fetch the windows' objects through COM: the thread is an apartment of its own.
+Win32System::Win32System(std::function<void()> end)
+    : end_(std::move(end)),
+      com_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))),
+      pictures_([](std::string_view name) { return LoadBitmapResource(Instance(), std::string(name)); }) {
+    platform::SetProgramEnded(false);
+}
 
-Win32System::~Win32System() = default;
+Win32System::~Win32System() {
+    if (com_) CoUninitialize();
+}
 
 void Win32System::DefaultEnd() { PostQuitMessage(0); }
 
@@ -61,15 +78,7 @@ std::unique_ptr<platform::Form> Win32System::NewForm(platform::Form* owner) {
     return form;
 }
 
-platform::Picture Win32System::LoadPicture(std::string_view holder) {
-    if (const auto found = pictures_.find(holder); found != pictures_.end()) return found->second;
-    platform::Picture picture;
-    // Only the game's own pictures reach the resources.
-    if (platform::IsHolderPicture(holder) || holder == platform::DialogBackground)
-        picture = LoadBitmapResource(Instance(), std::string(holder));
-    pictures_.emplace(std::string(holder), picture);
-    return picture;
-}
+platform::Picture Win32System::LoadPicture(std::string_view holder) { return pictures_.Get(holder); }
 
 void Win32System::MsgBox(const std::string& text, const std::string& title) {
     LoadCommonControls();  // its buttons, as the edit boxes
@@ -77,7 +86,7 @@ void Win32System::MsgBox(const std::string& text, const std::string& title) {
 }
 
 void Win32System::End() {
-    SetProgramEnded(true);
+    platform::SetProgramEnded(true);
     if (end_) end_();
 }
 

@@ -1,12 +1,22 @@
 #pragma once
 // The Win32 backend of the control layer: its forms, the pictures and the icon from the
-// program's resources, message boxes and the end of the program, over the Windows services.
+// program's resources, message boxes and the end of the program, over the Windows services;
+// the rules come from platform/.
+//
+// Implements every service, with the system's own frames, menus, edit boxes and message
+// boxes. Labels have no window of their own: their form draws them and hands them its clicks.
+// Does not: refuse a link in place of the program's file, as the POSIX services do; making
+// one needs a right that Windows gives only administrators (or developer mode), who could
+// write the file anyway.
+
+#include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include "backends/win32/windows_services.h"
+#include "platform/picture_cache.h"
 
 namespace win32ui {
 
@@ -29,14 +39,21 @@ public:
 
 private:
     std::function<void()> end_;
-    std::map<std::string, platform::Picture, std::less<>> pictures_;
+    bool com_;
+    platform::PictureCache pictures_;
 };
 
 // Declares the process DPI aware (the manifest does too) and takes the screen's scale.
 void PrepareProcess();
 
 // The common controls the manifest names, in the system's style: loaded and their classes
-// registered before the first edit box or message box.
-void LoadCommonControls();
+// registered before the first edit box or message box; the entry points the backend calls,
+// null where the system has none.
+struct CommonControls {
+    BOOL(WINAPI* SetWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR) = nullptr;
+    BOOL(WINAPI* RemoveWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR) = nullptr;
+    LRESULT(WINAPI* DefSubclassProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
+const CommonControls& LoadCommonControls();
 
 }  // namespace win32ui

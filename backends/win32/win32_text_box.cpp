@@ -10,6 +10,7 @@ Win32TextBox::Win32TextBox(HWND form, HFONT font, HWND& focus)
              CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
                              0, 0, form, nullptr, Instance(), nullptr))) {
     SendMessageW(hwnd_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    AnswerGetObject(hwnd_.get(), accessible_);
 }
 
 std::string Win32TextBox::Text() const {

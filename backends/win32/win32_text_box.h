@@ -10,7 +10,7 @@
 
 namespace win32ui {
 
-class Win32TextBox final : public Win32Control<platform::TextBox> {
+class Win32TextBox final : public Win32Control<platform::PlacedControl<platform::TextBox>> {
 public:
     // `focus`: where the form keeps the control it gives the focus to when it is activated.
     Win32TextBox(HWND form, HFONT font, HWND& focus);
@@ -24,6 +24,8 @@ public:
 protected:
     void Place() override { PlaceWindow(hwnd_.get()); }
     void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    // The edit's window text is what the player typed: the name goes to the tools alone.
+    void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(hwnd_.get(), what, false); }
 
 private:
     HWND& focus_;

@@ -6,7 +6,6 @@ namespace win32ui {
 
 namespace {
 int scale = 1;
-bool ended = false;
 }  // namespace
 
 int ScaleForDpi(int dpi) {
@@ -16,9 +15,6 @@ int ScaleForDpi(int dpi) {
 
 int Scale() { return scale; }
 void SetScale(int s) { scale = s < 1 ? 1 : s; }
-
-bool ProgramEnded() { return ended; }
-void SetProgramEnded(bool e) { ended = e; }
 
 std::wstring Wide(std::string_view utf8) {
     if (utf8.empty()) return {};

@@ -7,8 +7,8 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "platform/events.h"
 #include "platform/geometry.h"
 
 namespace win32ui {
@@ -20,9 +20,8 @@ int Scale();
 // Set once at start, before the first window; tests set it to try other screens.
 void SetScale(int scale);
 
-// True once the program has ended: from then on no event reaches the game's handlers.
-bool ProgramEnded();
-void SetProgramEnded(bool ended);
+using platform::Fire;
+using platform::ProgramEnded;
 
 // A length in twips as whole device pixels: rounded to the logical pixel first, then scaled.
 inline int Px(double twips) { return static_cast<int>(platform::TwipsToWholePixels(twips)) * Scale(); }
@@ -34,11 +33,5 @@ inline COLORREF ToColorRef(platform::Color c) {
 // UTF-8 inside the game, UTF-16 at the API.
 std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
-
-// Runs one of the game's handlers, unless it has none or the program has ended.
-template <class Handler, class... Args>
-void Fire(const Handler& handler, Args&&... args) {
-    if (handler && !ProgramEnded()) handler(std::forward<Args>(args)...);
-}
 
 }  // namespace win32ui

@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include <algorithm>
 
+#include "backends/win32/win32_accessible.h"
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_units.h"
+#include "platform/placed_control.h"
 
 namespace win32ui {
 
@@ -53,40 +57,22 @@ inline void RaiseNewChild(HWND hwnd) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The geometry every child control shares: kept in twips as the game set it, placed on whole
-// pixels, each edge rounded on its own as the classic platform placed controls.
-template <class Base>
-class Win32Control : public Base {
+// The Win32 side of every child control: where the shared geometry lands in device pixels.
+// Shared: platform::PlacedControl of the control's interface, or a shared base built on it.
+template <class Shared>
+class Win32Control : public Shared {
 public:
-    double Left() const override { return left_; }
-    double Top() const override { return top_; }
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
-    void SetLeft(double twips) override { left_ = twips; Place(); }
-    void SetTop(double twips) override { top_ = twips; Place(); }
-    void SetWidth(double twips) override { width_ = twips; Place(); }
-    void SetHeight(double twips) override { height_ = twips; Place(); }
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override {
-        visible_ = visible;
-        Shown(visible);
-    }
-
     // Where the control lies in its container's client area, in device pixels.
     RECT Bounds() const {
-        return {Px(left_), Px(top_), Px(left_) + std::max(0, Px(width_)), Px(top_) + std::max(0, Px(height_))};
+        const platform::PixelRect r = this->PlacePx();
+        const int s = Scale();
+        return {r.left * s, r.top * s, (r.left + r.width) * s, (r.top + r.height) * s};
     }
 
 protected:
-    virtual void Place() = 0;
-    virtual void Shown(bool visible) = 0;
-
-    // A size the control takes from its content, in logical pixels.
-    void SizeTo(int widthPx, int heightPx) {
-        width_ = platform::PixelsToTwips(widthPx);
-        height_ = platform::PixelsToTwips(heightPx);
-        Place();
-    }
+    // The window tools ask about the control; nullptr for one its form draws.
+    virtual HWND AccessibleHwnd() const { return nullptr; }
+    void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(AccessibleHwnd(), what, true); }
 
     // For controls whose window is made only once they are to be seen: placed or shown when
     // there is one, made otherwise.
@@ -103,6 +89,11 @@ protected:
         else
             MakeWindow();
     }
+    // A window made late: where the order of making puts it, and with the name set before it.
+    void Adopt(HWND hwnd, const std::function<void(HWND)>& stack) {
+        stack(hwnd);
+        if (!this->AccessibleName().empty()) SetWindowTextW(hwnd, Wide(this->AccessibleName()).c_str());
+    }
 
     // For controls with a window of their own.
     void PlaceWindow(HWND hwnd) const {
@@ -111,12 +102,8 @@ protected:
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-private:
-    double left_ = 0;
-    double top_ = 0;
-    double width_ = 0;
-    double height_ = 0;
-    bool visible_ = true;
+    // Outlives the derived control's window: the window's last messages may still ask.
+    AccessibleWindow accessible_{*this};
 };
 
 }  // namespace win32ui

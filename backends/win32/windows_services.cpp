@@ -10,11 +10,28 @@
 
 namespace win32ui {
 
+using platform::FileFault;
 using platform::LockKind;
+using platform::LockResult;
 using platform::OpenMode;
 using platform::RecordFile;
 
 namespace {
+
+FileFault FaultOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE: return FileFault::Missing;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return FileFault::Denied;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return FileFault::NoSpace;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return FileFault::InUse;
+        default: return FileFault::Other;
+    }
+}
 
 OVERLAPPED At(std::uint64_t offset) {
     OVERLAPPED at{};
@@ -24,54 +41,48 @@ OVERLAPPED At(std::uint64_t offset) {
 }
 
 // A file handle for random access: every read and write names its own offset.
-class WindowsRecordFile final : public RecordFile {
+class WindowsRecordFile final : public platform::OffsetRecordFile {
 public:
-    WindowsRecordFile(UniqueHandle file, std::size_t recordLength) : file_(std::move(file)), length_(recordLength) {}
-
-    std::size_t Get(int n, std::span<std::uint8_t> out) override {
-        for (auto& b : out) b = 0;
-        if (n < 1) return 0;
-        const std::uint64_t start = static_cast<std::uint64_t>(n - 1) * length_;
-        std::size_t got = 0;
-        while (got < out.size()) {
-            OVERLAPPED at = At(start + got);
-            DWORD read = 0;
-            if (!ReadFile(file_.get(), out.data() + got, static_cast<DWORD>(out.size() - got), &read, &at) || read == 0)
-                break;
-            got += read;
-        }
-        return got;
-    }
-
-    bool Put(int n, std::span<const std::uint8_t> in) override {
-        if (n < 1) return false;
-        const std::uint64_t start = static_cast<std::uint64_t>(n - 1) * length_;
-        std::size_t done = 0;
-        while (done < in.size()) {
-            OVERLAPPED at = At(start + done);
-            DWORD written = 0;
-            if (!WriteFile(file_.get(), in.data() + done, static_cast<DWORD>(in.size() - done), &written, &at) ||
-                written == 0)
-                return false;
-            done += written;
-        }
-        return true;
-    }
+    WindowsRecordFile(UniqueHandle file, std::size_t recordLength)
+        : OffsetRecordFile(recordLength), file_(std::move(file)) {}
 
     // Windows' byte-range locks are mandatory: every copy of the game locks one byte far past
     // the records instead, so the copies still wait for each other while any other program
     // can read the file during a save. Closing the handle lets the lock go.
-    bool Lock(LockKind kind) override {
+    LockResult TryLock(LockKind kind) override {
         OVERLAPPED from = At(std::uint64_t{0x7FFFFFFF} << 32);
-        const DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-        return LockFileEx(file_.get(), flags, 0, 1, 0, &from) != FALSE;
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+        if (LockFileEx(file_.get(), flags, 0, 1, 0, &from)) return LockResult::Taken;
+        return GetLastError() == ERROR_LOCK_VIOLATION ? LockResult::Busy : LockResult::Unsupported;
     }
 
-    bool Flush() override { return FlushFileBuffers(file_.get()) != FALSE; }
+    bool Flush() override {
+        if (FlushFileBuffers(file_.get())) return true;
+        Failed(GetLastError() == ERROR_DISK_FULL ? FileFault::NoSpace : FileFault::NotOnDisk);
+        return false;
+    }
+
+protected:
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        OVERLAPPED at = At(offset);
+        DWORD read = 0;
+        if (!ReadFile(file_.get(), into.data(), static_cast<DWORD>(into.size()), &read, &at)) return 0;
+        return read;
+    }
+
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        OVERLAPPED at = At(offset);
+        DWORD written = 0;
+        if (!WriteFile(file_.get(), from.data(), static_cast<DWORD>(from.size()), &written, &at)) {
+            Failed(FaultOf(GetLastError()));
+            return 0;
+        }
+        if (written == 0) Failed(FileFault::NoSpace);
+        return written;
+    }
 
 private:
     UniqueHandle file_;
-    std::size_t length_;
 };
 
 std::string ParentOf(const std::wstring& file) {
@@ -87,21 +98,30 @@ double WindowsServices::TimeOfDay() {
     return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
 }
 
-void WindowsServices::Randomize() { random_.Mix(TimeOfDay()); }
+int WindowsServices::Pause(int milliseconds) {
+    const ULONGLONG start = GetTickCount64();
+    Sleep(static_cast<DWORD>(milliseconds));
+    return static_cast<int>(GetTickCount64() - start);
+}
 
-double WindowsServices::Rnd() { return random_.Next(); }
-
-std::unique_ptr<RecordFile> WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                            OpenMode mode) {
+platform::OpenedFile WindowsServices::OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                                    OpenMode mode) {
     const bool write = mode == OpenMode::ReadWrite;
+    const std::wstring wide = Wide(path);
     // Shared for reading and writing: a second copy of the game may hold the same file.
-    UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
+    UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return nullptr;
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder of that name is refused as access denied.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        return {nullptr, folder ? FileFault::NotAFile : FaultOf(error)};
+    }
     // Only a file on a disk: a device or a pipe of that name is not the records file.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return nullptr;
-    return std::make_unique<WindowsRecordFile>(std::move(file), recordLength);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {nullptr, FileFault::NotAFile};
+    return {std::make_unique<WindowsRecordFile>(std::move(file), recordLength)};
 }
 
 bool WindowsServices::FileExists(const std::string& path) {
@@ -130,16 +150,16 @@ std::string WindowsServices::AppPath() {
 }
 
 // Only a full path: a relative one would depend on where the game was started from.
-std::string WindowsServices::UserDataPath() {
+platform::DataFolder WindowsServices::UserDataFolder() {
     wchar_t base[MAX_PATH + 1] = {};
     const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (n == 0 || n > MAX_PATH) return {};
+    if (n == 0 || n > MAX_PATH) return {{}, FileFault::NoFolder};
     std::wstring dir(base, n);
     const bool drive = dir.size() >= 3 && dir[1] == L':' && (dir[2] == L'\\' || dir[2] == L'/');
     const bool share = dir.size() >= 3 && dir[0] == L'\\' && dir[1] == L'\\';
-    if (!drive && !share) return {};
+    if (!drive && !share) return {{}, FileFault::NoFolder};
     while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
-    return Utf8(dir + L"\\vermo");
+    return {Utf8(dir + L"\\vermo")};
 }
 
 void WindowsServices::ReportProblem(const std::string& line) {

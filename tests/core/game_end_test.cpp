@@ -98,6 +98,11 @@ TEST_P(Win, KeepsABetterTimeAndGreetsOnlyThen) {
     if (t.level < 4) m::arrRecords(t.level) = t.best;
     m::blnPlaying = true;
     Clock().SetEnabled(true);
+    // A new best time is on the disk by the time the message opens: a crash or a kill while
+    // it is open cannot take it.
+    const std::string file = sys.appPath + "/Program.dat";
+    std::optional<std::vector<std::uint8_t>> onDiskAtMessage;
+    sys.onMsgBox = [&](const testsupport::Message&) { onDiskAtMessage = sys.File(file); };
 
     m::GameFinished();
 
@@ -108,6 +113,11 @@ TEST_P(Win, KeepsABetterTimeAndGreetsOnlyThen) {
     const std::vector<testsupport::Message> greeting{{"Вы выиграли!", "Вермо"}};
     EXPECT_EQ(sys.messages, t.greeted ? greeting : std::vector<testsupport::Message>{});
     EXPECT_EQ(Face().PictureName(), "imgSmile") << "a win leaves the face alone";
+    const bool newBest = t.level < 4 && t.after != t.best;
+    const std::optional<std::vector<std::uint8_t>> saved =
+        testsupport::Le16({m::arrRecords(1), m::arrRecords(2), m::arrRecords(3)});
+    EXPECT_EQ(onDiskAtMessage, newBest ? saved : std::nullopt);
+    EXPECT_EQ(sys.File(file), newBest ? saved : std::nullopt) << "only a new best time is saved at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(

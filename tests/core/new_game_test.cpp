@@ -168,14 +168,14 @@ TEST_F(NewGameTest, NewGameDuringAGameKeepsTheTimerRunningAndTheTimeShown) {
     sys.UseSeededRnd(5);
     m::intLevel = 1;
     m::NewGame();
-    const int starts = Clock().starts;
+    const int starts = Clock().Starts();
     m::ShowDigits(*c.picTimer, "57");
     const std::size_t timerPaints = Timer().Log().size();
 
     m::NewGame();
 
     EXPECT_TRUE(Clock().Enabled());
-    EXPECT_EQ(Clock().starts, starts) << "a running timer is not stopped and started again";
+    EXPECT_EQ(Clock().Starts(), starts) << "a running timer is not stopped and started again";
     EXPECT_EQ(Timer().Log().size(), timerPaints) << "the time display keeps its number";
     EXPECT_EQ(testsupport::DisplayText(Timer()), "057");
 }

@@ -271,6 +271,50 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"NoRoomForOneRow", 200, 100, 10, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct GrowCase {
+    const char* name;
+    int screenW, screenH;     // the work area, in pixels
+    double wantLeft, wantTop; // where the window stands after, in twips
+};
+
+void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowGrowingOnScreen : public CustomLevelDialog, public ::testing::WithParamInterface<GrowCase> {};
+
+// A 500 x 500 field is lowered to the largest window the screen holds; the window, grown from
+// where it stood (17, 63), moves in only as far as it must to lie on the screen whole.
+TEST_P(WindowGrowingOnScreen, MovesInOnlyAsFarAsItMust) {
+    const GrowCase& c = GetParam();
+    sys.workArea = {0, 0, platform::PixelsToTwips(c.screenW), platform::PixelsToTwips(c.screenH)};
+    Start();
+    Main().SetLeft(platform::PixelsToTwips(17));
+    Main().SetTop(platform::PixelsToTwips(63));
+    Choose(Confirm("500", "500", "10"));
+    EXPECT_EQ(Main().Left(), c.wantLeft);
+    EXPECT_EQ(Main().Top(), c.wantTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowGrowingOnScreen,
+    ::testing::Values(// 23840 x 14815 twips: 160 twips too wide and 760 too high where it stood.
+                      GrowCase{"Screen1600x1000", 1600, 1000, 160, 185},
+                      // 49340 x 45160 (170 rows, the cells' limit): too wide only.
+                      GrowCase{"Screen3300x3400", 3300, 3400, 160, 945},
+                      // Inside with room to spare: it stays.
+                      GrowCase{"RoomToSpare", 40000, 40000, 255, 945}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomLevelDialog, AWindowThatShrinksStaysWhereThePlayerPutIt) {
+    Start();
+    // Partly off the screen's right and bottom edges, as a player may drag it.
+    const double left = sys.workArea.width - 1000, top = sys.workArea.height - 1000;
+    Main().SetLeft(left);
+    Main().SetTop(top);
+    Choose(Confirm("5", "5", "1"));
+    EXPECT_EQ(Main().Left(), left);
+    EXPECT_EQ(Main().Top(), top);
+}
+
 // A work area exactly as large as the window of a field keeps that field; one pixel less in
 // each direction takes a column and a row.
 TEST_F(CustomLevelDialog, WindowThatFillsTheWorkAreaExactlyFits) {

@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                         s.LockFile(kProgramFile);
                     },
                     {0, 0, 0}, [](TestSystem&) { Win(2, 60); }, kSample, Le16({0, 60, 0}),
-                    {"Вермо: не удалось прочитать лучшие времена из /opt/vermo/Program.dat"}},
+                    {"Вермо: не удалось прочитать лучшие времена из /opt/vermo/Program.dat (файл занят другой программой)"}},
         RecordsCase{"DirectoryOfThatName", [](TestSystem& s) { s.AddDirectory(kProgramFile); }, {0, 0, 0},
                     [](TestSystem&) { Win(3, 200); }, std::nullopt, Le16({0, 0, 200}),
-                    {"Вермо: не удалось прочитать лучшие времена из /opt/vermo/Program.dat"}},
+                    {"Вермо: не удалось прочитать лучшие времена из /opt/vermo/Program.dat (это не обычный файл)"}},
         RecordsCase{"WritesFail",
                     [](TestSystem& s) {
                         s.SetFile(kProgramFile, kSample);
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.SetUnwritable("/home/player");
                     },
                     {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, std::nullopt,
-                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat, "
-                     "/home/player/.local/share/vermo/Program.dat"}},
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat (нет доступа), "
+                     "/home/player/.local/share/vermo/Program.dat (нет доступа)"}},
         RecordsCase{"NoHomeAndNowhereToWrite",
                     [](TestSystem& s) {
                         s.userDataPath.clear();
@@ -132,7 +132,28 @@ INSTANTIATE_TEST_SUITE_P(
                         s.FailWrites(kProgramFile);
                     },
                     {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, std::nullopt,
-                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat"}},
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat (нет места на диске), "
+                     "файл игрока (не задана домашняя папка)"}},
+        // The player's folder is refused because another user could write there: the line
+        // still names it, and says why.
+        RecordsCase{"PlayersFolderOpenToOthers",
+                    [](TestSystem& s) {
+                        s.SetFile(kProgramFile, kSample);
+                        s.SetFile(kUserFile, Le16({5, 6, 7}));  // not read: anyone could have put it there
+                        s.SetUnwritable("/opt/vermo");
+                        s.userDataRefused = platform::FileFault::OpenToOthers;
+                    },
+                    {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, Le16({5, 6, 7}),
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat (нет доступа), "
+                     "/home/player/.local/share/vermo/Program.dat (в папку могут писать другие пользователи)"}},
+        RecordsCase{"NeitherDiskConfirms",
+                    [](TestSystem& s) {
+                        s.FailFlushes(kProgramFile);
+                        s.FailFlushes(kUserFile);
+                    },
+                    {0, 0, 0}, [](TestSystem&) { Win(1, 41); }, Le16({41, 0, 0}), Le16({41, 0, 0}),
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat (диск не подтвердил запись), "
+                     "/home/player/.local/share/vermo/Program.dat (диск не подтвердил запись)"}},
         // Written, but the disk never confirmed it: the player's file keeps a copy that did.
         RecordsCase{"FlushFails",
                     [](TestSystem& s) {
@@ -174,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.LockFile(kUserFile);
                     },
                     {42, 100, 999}, Nothing, kSample, Le16({5, 6, 7}),
-                    {"Вермо: не удалось прочитать лучшие времена из /home/player/.local/share/vermo/Program.dat"}},
+                    {"Вермо: не удалось прочитать лучшие времена из /home/player/.local/share/vermo/Program.dat "
+                     "(файл занят другой программой)"}},
         // Another copy of the game saved while this one ran.
         RecordsCase{"OtherCopysBetterTimeIsKept", [](TestSystem& s) { s.SetFile(kProgramFile, kSample); }, {42, 100, 999},
                     [](TestSystem& s) {
@@ -276,6 +298,90 @@ TEST_F(RecordsFile, SaveWaitingForTheLockSeesTheOtherCopysSave) {
     Win(1, 35);
     m::SaveRecords();
     EXPECT_EQ(sys.File(kProgramFile), Le16({35, 60, 999}));
+}
+
+// Another program, or a stopped copy, holds a lock on the file. The game waits about two
+// seconds of its own clock for it, then reads or saves without it and says so; it never
+// hangs on it.
+struct HeldLockCase {
+    const char* name;
+    platform::LockKind held;
+    int releasedAfter;  // milliseconds of waiting; -1: never
+    bool atLoad;        // held while the game starts, else while it saves
+    int overrun;        // how much longer than asked each of the game's pauses takes
+    int waited;         // milliseconds the game waited in all
+    Bytes saved;
+    std::vector<std::string> problems;
+};
+
+void PrintTo(const HeldLockCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldLock : public ::testing::TestWithParam<HeldLockCase> {
+protected:
+    HeldLock() { m::ResetRecord(); }
+    ~HeldLock() override { m::ResetRecord(); }
+    TestSystem sys;
+};
+
+TEST_P(HeldLock, IsWaitedForABoundedTimeThenTheTimesAreKeptAllTheSame) {
+    const HeldLockCase& t = GetParam();
+    sys.SetFile(kProgramFile, kSample);
+    const auto hold = [&] {
+        sys.HoldLock(kProgramFile, t.held);
+        sys.pausedMilliseconds = 0;
+        sys.pauseOverrun = t.overrun;
+        sys.onPause = [&] {
+            if (sys.pausedMilliseconds == t.releasedAfter) sys.ReleaseLock(kProgramFile);
+        };
+    };
+    if (t.atLoad) hold();
+    m::LoadRecords();
+    EXPECT_EQ(Loaded(), (Times{42, 100, 999}));
+    sys.ReleaseLock(kProgramFile);
+    if (!t.atLoad) hold();
+    Win(1, 35);
+    sys.SetFile(kProgramFile, Le16({42, 90, 999}));  // the holder's own save, seen all the same
+    m::SaveRecords();
+    EXPECT_EQ(sys.pausedMilliseconds, t.waited);
+    EXPECT_EQ(sys.File(kProgramFile), t.saved);
+    EXPECT_EQ(sys.File(kUserFile), std::nullopt);
+    EXPECT_EQ(sys.problems, t.problems);
+}
+
+const std::string kUnlocked = " без блокировки: файл занят другой программой дольше 2 секунд";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldLock,
+    ::testing::Values(
+        HeldLockCase{"ExclusiveNeverLetGo", platform::LockKind::Exclusive, -1, false, 0, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        // flock -s Program.dat sleep 75
+        HeldLockCase{"SharedNeverLetGo", platform::LockKind::Shared, -1, false, 0, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        // A busy machine makes each pause longer: the wait is bounded by the time that
+        // passed, not by the number of looks.
+        HeldLockCase{"BusyMachine", platform::LockKind::Exclusive, -1, false, 30, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        HeldLockCase{"LetGoWithinTheWait", platform::LockKind::Exclusive, 500, false, 0, 500, Le16({35, 90, 999}), {}},
+        HeldLockCase{"LetGoAtTheLastLook", platform::LockKind::Exclusive, 2000, false, 0, 2000, Le16({35, 90, 999}), {}},
+        HeldLockCase{"ExclusiveAtStart", platform::LockKind::Exclusive, -1, true, 0, 2000, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена прочитаны из " + kProgramFile + kUnlocked}},
+        // Readers share: a reader holding it does not delay the start.
+        HeldLockCase{"SharedAtStart", platform::LockKind::Shared, -1, true, 0, 0, Le16({35, 90, 999}), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's file refused the times and the player's is held by another program: one
+// line tells both.
+TEST_F(RecordsFile, UnlockedSaveIntoThePlayersFileAlsoNamesTheFileThatFailed) {
+    sys.SetUnwritable("/opt/vermo");
+    sys.SetFile(kUserFile, Le16({50, 0, 0}));
+    sys.HoldLock(kUserFile, platform::LockKind::Shared);
+    Win(1, 35);
+    m::SaveRecords();
+    EXPECT_EQ(sys.File(kUserFile), Le16({35, 0, 0}));
+    const std::vector<std::string> said{"Вермо: лучшие времена сохранены в " + kUserFile + kUnlocked +
+                                        "; не удалось сохранить их в /opt/vermo/Program.dat (нет доступа)"};
+    EXPECT_EQ(sys.problems, said);
 }
 
 }  // namespace

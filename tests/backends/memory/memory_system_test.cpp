@@ -118,7 +118,7 @@ struct OpenCase {
     const char* name;
     std::function<void(TestSystem&)> setUp;
     platform::OpenMode mode;
-    bool opens;
+    platform::FileFault fault;  // None: it opens
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
@@ -128,32 +128,34 @@ class TestFiles : public ::testing::TestWithParam<OpenCase> {};
 TEST_P(TestFiles, OpenAsARealFileSystemWould) {
     TestSystem sys;
     GetParam().setUp(sys);
-    const bool opened = sys.OpenRecordFile("/opt/vermo/Program.dat", 2, GetParam().mode) != nullptr;
-    EXPECT_EQ(opened, GetParam().opens);
+    const platform::OpenedFile opened = sys.OpenRecordFile("/opt/vermo/Program.dat", 2, GetParam().mode);
+    EXPECT_EQ(opened.file != nullptr, GetParam().fault == platform::FileFault::None);
+    EXPECT_EQ(opened.fault, GetParam().fault);
 }
 
+using platform::FileFault;
 using platform::OpenMode;
 INSTANTIATE_TEST_SUITE_P(
     Table, TestFiles,
     ::testing::Values(
-        OpenCase{"MissingCreated", [](TestSystem&) {}, OpenMode::ReadWrite, true},
-        OpenCase{"MissingNotReadable", [](TestSystem&) {}, OpenMode::ReadOnly, false},
-        OpenCase{"NoDirectory", [](TestSystem& s) { s.appPath = "/elsewhere"; }, OpenMode::ReadWrite, false},
+        OpenCase{"MissingCreated", [](TestSystem&) {}, OpenMode::ReadWrite, FileFault::None},
+        OpenCase{"MissingNotReadable", [](TestSystem&) {}, OpenMode::ReadOnly, FileFault::Missing},
+        OpenCase{"NoDirectory", [](TestSystem& s) { s.appPath = "/elsewhere"; }, OpenMode::ReadWrite, FileFault::Missing},
         OpenCase{"UnwritableDirectoryReadable",
                  [](TestSystem& s) { s.SetFile("/opt/vermo/Program.dat", {1, 2}); s.SetUnwritable("/opt"); },
-                 OpenMode::ReadOnly, true},
+                 OpenMode::ReadOnly, FileFault::None},
         OpenCase{"UnwritableDirectoryNotWritable",
                  [](TestSystem& s) { s.SetFile("/opt/vermo/Program.dat", {1, 2}); s.SetUnwritable("/opt"); },
-                 OpenMode::ReadWrite, false},
+                 OpenMode::ReadWrite, FileFault::Denied},
         OpenCase{"Locked", [](TestSystem& s) { s.SetFile("/opt/vermo/Program.dat", {}); s.LockFile("/opt/vermo/Program.dat"); },
-                 OpenMode::ReadOnly, false},
-        OpenCase{"Directory", [](TestSystem& s) { s.AddDirectory("/opt/vermo/Program.dat"); }, OpenMode::ReadWrite, false}),
+                 OpenMode::ReadOnly, FileFault::InUse},
+        OpenCase{"Directory", [](TestSystem& s) { s.AddDirectory("/opt/vermo/Program.dat"); }, OpenMode::ReadWrite, FileFault::NotAFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestFilesRecords, ReadPastTheEndAsZeroAndWriteWithoutShortening) {
     TestSystem sys;
     sys.SetFile("/opt/vermo/f", {1, 2, 3, 4, 5});
-    auto file = sys.OpenRecordFile("/opt/vermo/f", 2, OpenMode::ReadWrite);
+    auto file = sys.OpenRecordFile("/opt/vermo/f", 2, OpenMode::ReadWrite).file;
     ASSERT_TRUE(file);
     std::array<std::uint8_t, 2> out{9, 9};
     EXPECT_EQ(file->Get(3, out), 1u);

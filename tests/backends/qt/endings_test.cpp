@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/fanotify.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -56,7 +57,9 @@ Bytes ReadFile(const fs::path& path) {
 // A program started with its standard output on a pipe; killed and reaped if a test leaves early.
 class Child {
 public:
-    Child(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    // errors: a file that takes its error output; empty: the test's own.
+    Child(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const fs::path& errors = {}) {
         std::array<int, 2> out{};
         if (::pipe2(out.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
         std::vector<std::string> argvText{program.string()};
@@ -80,6 +83,10 @@ public:
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
+            if (!errors.empty()) {
+                const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
+            }
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -251,8 +258,82 @@ std::vector<std::string> HarnessArgs(const fs::path& dir, int level, int seconds
     return {dir.string(), std::to_string(level), std::to_string(seconds)};
 }
 
+// The lines the game itself wrote to an error output, without the toolkit's.
+std::vector<std::string> GamesLines(const fs::path& errors) {
+    std::ifstream in(errors);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("Вермо:")) lines.push_back(line);
+    return lines;
+}
+
+// A new best time is on the disk the moment it is set: a kill while the win message is open
+// (SIGKILL, taskkill /F, a crash) leaves it there.
+TEST_F(Folders, NewBestTimeSurvivesAKillWhileTheWinMessageIsOpen) {
+    WriteFile(records_, Le16({100, 200, 999}));
+    Child game(VERMO_HARNESS, {appDir_.string()}, Environment());
+    ASSERT_EQ(game.ReadLine(), "won");
+    game.Signal(SIGKILL);
+    ASSERT_TRUE(game.Wait().has_value());
+    EXPECT_EQ(ReadFile(records_), Le16({7, 200, 999}));
+}
+
+// Another program holds a lock on the file at exit (flock -s Program.dat sleep 75, or a
+// stopped copy of the game): the game waits about two seconds of its clock, then saves
+// without the lock, merging what the file holds, says so, and ends. Its pauses take no time
+// here, so the test waits for nothing.
+class LockHeldAtExit : public Folders, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LockHeldAtExit, TheGameStillEndsAndKeepsEveryBestTime) {
+    WriteFile(records_, Le16({100, 200, 999}));
+    const fs::path errors = temp_.Path() / "errors";
+    Child game(VERMO_HARNESS, {"--instant-pauses", appDir_.string()}, Environment(), errors);
+    ASSERT_EQ(game.ReadLine(), "won");
+    const int other = ::open(records_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, GetParam() | LOCK_NB), 0) << std::strerror(errno);
+    WriteFile(records_, Le16({100, 150, 999}));  // the holder's own save, older in level 1
+    game.Signal(SIGTERM);
+    const std::optional<int> ended = game.Wait();
+    ::close(other);
+    ExpectCleanExit(ended, SIGTERM);
+    EXPECT_EQ(ReadFile(records_), Le16({7, 150, 999}));
+    const std::vector<std::string> lines{"Вермо: лучшие времена сохранены в " + records_.string() +
+                                         " без блокировки: файл занят другой программой дольше 2 секунд"};
+    EXPECT_EQ(GamesLines(errors), lines);
+}
+
+// Neither file can take the times: a folder named Program.dat beside the program, and a
+// player's folder under one that any user can write to. Each line names both files and why.
+TEST_F(Folders, EveryFileTriedIsNamedWithWhyItFailed) {
+    fs::create_directories(records_);
+    const fs::path open = temp_.Path() / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    const fs::path errors = temp_.Path() / "errors";
+    Child game(VERMO_HARNESS, {appDir_.string()}, {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + open.string()},
+               errors);
+    ASSERT_EQ(game.ReadLine(), "won");
+    game.Signal(SIGTERM);
+    ExpectCleanExit(game.Wait(), SIGTERM);
+    const std::string notSaved = "Вермо: не удалось сохранить лучшие времена в " + records_.string() +
+                                 " (это не обычный файл), " + (open / "vermo" / "Program.dat").string() +
+                                 " (в папку могут писать другие пользователи)";
+    const std::vector<std::string> lines{
+        "Вермо: не удалось прочитать лучшие времена из " + records_.string() + " (это не обычный файл)",
+        notSaved,   // at the win
+        notSaved};  // at the end
+    EXPECT_EQ(GamesLines(errors), lines);
+    EXPECT_FALSE(fs::exists(open / "vermo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LockHeldAtExit, ::testing::Values(LOCK_SH, LOCK_EX),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == LOCK_SH ? "Shared" : "Exclusive");
+                         });
+
 // Two copies in one folder, each holding a new best time, stopped at the same instant as a
 // desktop session stops them; tried many times over, since a lost time shows in some runs only.
+// The one started first wins with the worse time, so the second one's is still a new best.
 struct Together {
     const char* name;
     int levelA, secondsA, levelB, secondsB;
@@ -274,9 +355,11 @@ TEST_P(CopiesEndingTogether, KeepEveryNewBestTime) {
         Bytes file = before;
         file.insert(file.end(), {'t', 'a', 'i', 'l'});
         WriteFile(records_, file);
+        // One after the other up to the win: a win saves at once, and a copy started after
+        // the other's win on the same level starts from that time.
         Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
-        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(a.ReadLine(), "won");
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(b.ReadLine(), "won");
         a.Signal(SIGTERM);
         b.Signal(SIGTERM);
@@ -365,9 +448,11 @@ TEST_P(CopiesEndingTogether, KeepEveryNewBestTimeWhenTheirSavesMeet) {
     constexpr int kRuns = 5;
     for (int run = 0; run < kRuns; ++run) {
         WriteFile(records_, Le16({100, 200, 999}));
+        // One after the other up to the win: a win saves at once, and a copy started after
+        // the other's win on the same level starts from that time.
         Child a(VERMO_HARNESS, HarnessArgs(appDir_, t.levelA, t.secondsA), Environment());
-        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(a.ReadLine(), "won");
+        Child b(VERMO_HARNESS, HarnessArgs(appDir_, t.levelB, t.secondsB), Environment());
         ASSERT_EQ(b.ReadLine(), "won");
         {
             OpenGate gate(records_);

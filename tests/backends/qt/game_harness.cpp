@@ -2,14 +2,16 @@
 // scripted field and a scripted win, so that a test can stop it by a signal right after a new
 // best time and read what reached the records file.
 //
-// Usage: vermo_ending_harness DIR [LEVEL SECONDS]
+// Usage: vermo_ending_harness [--instant-pauses] DIR [LEVEL SECONDS]
 // DIR stands in for the program's directory. The game is won on LEVEL (1 to 3, by default 1)
 // after SECONDS ticks of its timer (by default 7). Prints "won" on a line as the win message
-// opens, which it does only for a new best time.
+// opens, which it does only for a new best time. --instant-pauses: the game's pauses (its
+// wait for a lock held by someone else) take no time.
 
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -55,10 +57,13 @@ void Click(platform::PictureBox& field, std::int16_t button, Cell cell) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const int level = argc == 4 ? std::atoi(argv[2]) : 1;
-    const int seconds = argc == 4 ? std::atoi(argv[3]) : 7;
-    if ((argc != 2 && argc != 4) || level < 1 || level > 3 || seconds < 1) {
-        std::fprintf(stderr, "usage: vermo_ending_harness DIR [LEVEL SECONDS]\n");
+    const bool instantPauses = argc > 1 && std::strcmp(argv[1], "--instant-pauses") == 0;
+    char** args = argv + (instantPauses ? 1 : 0);
+    const int count = argc - (instantPauses ? 1 : 0);
+    const int level = count == 4 ? std::atoi(args[2]) : 1;
+    const int seconds = count == 4 ? std::atoi(args[3]) : 7;
+    if ((count != 2 && count != 4) || level < 1 || level > 3 || seconds < 1) {
+        std::fprintf(stderr, "usage: vermo_ending_harness [--instant-pauses] DIR [LEVEL SECONDS]\n");
         return 2;
     }
     // The start-up field, then the game's.
@@ -67,10 +72,10 @@ int main(int argc, char* argv[]) {
     Script(script, Mines(1), 1);
     Script(script, mines, level);
     std::size_t next = 0;
-    const char* dir = argv[1];
+    const char* dir = args[1];
 
     app::QtStart start;
-    start.system = [&script, &next, dir] {
+    start.system = [&script, &next, dir, instantPauses] {
         auto system = std::make_unique<soak::ScriptedQtSystem>(
             [&script, &next] {
                 if (next == script.size()) {
@@ -80,6 +85,7 @@ int main(int argc, char* argv[]) {
                 return script[next++];
             },
             dir);
+        system->instantPauses = instantPauses;
         system->BeforeMessage = [](const std::string&) {
             std::printf("won\n");
             std::fflush(stdout);

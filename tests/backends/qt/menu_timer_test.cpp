@@ -19,7 +19,7 @@ using platform::Sys;
 
 // ---- the timer ----
 
-class HandTicks final : public qtui::TickSource {
+class HandTicks final : public platform::TickSource {
 public:
     explicit HandTicks(std::vector<std::string>& log) : log_(log) {}
     void Start(int ms) override {

@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -101,7 +104,13 @@ TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
     EnvVar xdg("XDG_DATA_HOME", Expand(t.xdg));
     EnvVar home("HOME", Expand(t.home));
     qtui::QtSystem sys;
-    EXPECT_EQ(sys.UserDataPath(), Expand(t.expected));
+    const platform::DataFolder folder = sys.UserDataFolder();
+    EXPECT_EQ(folder.refused == platform::FileFault::None ? folder.path : "", Expand(t.expected));
+    // A refused folder is still named, with why, for the player's error line.
+    if (t.expected.empty()) {
+        EXPECT_EQ(folder.refused, platform::FileFault::OpenToOthers);
+        EXPECT_EQ(folder.path, Expand(*t.xdg) + "/vermo");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +132,79 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"AnotherUsersFolderAboveIt", "T/theirs", "T/home", "", {{"theirs", 0755}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The program's file as a link, as another user could leave one in a folder open to them,
+// pointing at a private file of someone else's: followed only where no one else could have
+// put it or swapped it.
+struct LinkCase {
+    const char* name;
+    mode_t folderMode;
+    bool theirFolder;
+    bool theirLink;
+    bool toMissingFile;  // the link points where no file is yet: an open that creates would make it
+    bool followed;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFileLink : public ::testing::TestWithParam<LinkCase> {};
+
+constexpr uid_t kOther = 65534;
+
+TEST_P(ProgramFileLink, IsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
+    const LinkCase& t = GetParam();
+    if ((t.theirFolder || t.theirLink) && ::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    TempDir temp;
+    const fs::path privateFile = temp.Path() / "private" / (t.toMissingFile ? "none" : "secret");
+    fs::create_directories(privateFile.parent_path());
+    if (!t.toMissingFile) {
+        std::ofstream(privateFile) << "secret";
+        ::chmod(privateFile.c_str(), 0600);
+    }
+    const fs::path folder = temp.Path() / "game";
+    fs::create_directories(folder);
+    const fs::path link = folder / "Program.dat";
+    fs::create_symlink(privateFile, link);
+    if (t.theirLink) {
+        ASSERT_EQ(::lchown(link.c_str(), kOther, kOther), 0) << std::strerror(errno);
+    }
+    if (t.theirFolder) {
+        ASSERT_EQ(::chown(folder.c_str(), kOther, kOther), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), t.folderMode), 0);
+
+    qtui::QtSystem sys;
+    for (const auto mode : {platform::OpenMode::ReadWrite, platform::OpenMode::ReadOnly}) {
+        const platform::OpenedFile opened = sys.OpenRecordFile(link.string(), 2, mode);
+        const bool missing = t.toMissingFile && mode == platform::OpenMode::ReadOnly;
+        EXPECT_EQ(opened.file != nullptr, t.followed && !missing)
+            << (mode == platform::OpenMode::ReadWrite ? "read-write" : "read-only");
+        if (!t.followed) {
+            EXPECT_EQ(opened.fault, platform::FileFault::ForeignLink);
+        }
+    }
+    if (!t.followed) {
+        if (t.toMissingFile) {
+            EXPECT_FALSE(fs::exists(privateFile)) << "the open made the file the link points at";
+        } else {
+            std::ifstream in(privateFile);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramFileLink,
+    ::testing::Values(LinkCase{"OwnLinkInOwnFolder", 0755, false, false, false, true},
+                      LinkCase{"TheirLinkInOwnClosedFolder", 0755, false, true, false, true},
+                      LinkCase{"OwnLinkInStickyFolder", 01777, false, false, false, true},
+                      LinkCase{"TheirLinkInStickyFolder", 01777, false, true, false, false},
+                      LinkCase{"TheirLinkToNoFileInStickyFolder", 01777, false, true, true, false},
+                      LinkCase{"TheirLinkInOpenFolder", 0777, false, true, false, false},
+                      // Without the sticky bit anyone can swap even this user's own link.
+                      LinkCase{"OwnLinkInOpenFolder", 0777, false, false, false, false},
+                      LinkCase{"TheirLinkInTheirFolder", 0755, true, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A lock the test takes on its own descriptor, without waiting: false when the game's lock
 // stands in the way.
 bool CanLock(const fs::path& path, int operation) {
@@ -134,7 +216,7 @@ bool CanLock(const fs::path& path, int operation) {
 
 class RecordFileLock : public ::testing::Test {
 protected:
-    RecordFileLock() : file(sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite)) {}
+    RecordFileLock() : file(sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite).file) {}
     TempDir temp;
     const fs::path path = temp.Path() / "Program.dat";
     qtui::QtSystem sys;
@@ -143,10 +225,10 @@ protected:
 
 TEST_F(RecordFileLock, ExclusiveShutsOutEveryOtherOpenUntilClosed) {
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(file->Lock(platform::LockKind::Exclusive));
+    ASSERT_EQ(file->TryLock(platform::LockKind::Exclusive), platform::LockResult::Taken);
     EXPECT_FALSE(CanLock(path, LOCK_SH));
     // Another look at the same file from this process, opened and closed, leaves the lock.
-    sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadOnly).reset();
+    sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadOnly).file.reset();
     EXPECT_FALSE(CanLock(path, LOCK_SH));
     file.reset();
     EXPECT_TRUE(CanLock(path, LOCK_EX));
@@ -154,9 +236,30 @@ TEST_F(RecordFileLock, ExclusiveShutsOutEveryOtherOpenUntilClosed) {
 
 TEST_F(RecordFileLock, SharedLetsReadersInAndKeepsWritersOut) {
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(file->Lock(platform::LockKind::Shared));
+    ASSERT_EQ(file->TryLock(platform::LockKind::Shared), platform::LockResult::Taken);
     EXPECT_TRUE(CanLock(path, LOCK_SH));
     EXPECT_FALSE(CanLock(path, LOCK_EX));
+}
+
+// Another program's lock (flock -s Program.dat sleep 75) is told at once, never waited for.
+TEST_F(RecordFileLock, AnotherHoldersLockIsBusyAtOnce) {
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        int held;
+        platform::LockKind asked;
+        platform::LockResult result;
+    };
+    for (const Case c : {Case{LOCK_SH, platform::LockKind::Shared, platform::LockResult::Taken},
+                         Case{LOCK_SH, platform::LockKind::Exclusive, platform::LockResult::Busy},
+                         Case{LOCK_EX, platform::LockKind::Shared, platform::LockResult::Busy},
+                         Case{LOCK_EX, platform::LockKind::Exclusive, platform::LockResult::Busy}}) {
+        const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(other, c.held | LOCK_NB), 0);
+        auto mine = sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite).file;
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->TryLock(c.asked), c.result) << "held " << c.held << ", asked " << static_cast<int>(c.asked);
+        ::close(other);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ public:
 
     // Runs before each message box opens, with its text.
     std::function<void(const std::string&)> BeforeMessage;
+    // Pauses that take no time let a test see the end of a wait for a lock without waiting.
+    bool instantPauses = false;
 
     std::unique_ptr<platform::Form> NewForm(platform::Form* owner) override { return real_.NewForm(owner); }
     platform::Picture LoadPicture(std::string_view holder) override { return real_.LoadPicture(holder); }
@@ -28,16 +30,17 @@ public:
     void End() override { real_.End(); }
     platform::Area WorkArea(const platform::Form& window) override { return real_.WorkArea(window); }
     double TimeOfDay() override { return real_.TimeOfDay(); }
+    int Pause(int milliseconds) override { return instantPauses ? milliseconds : real_.Pause(milliseconds); }
     void Randomize() override {}
     double Rnd() override { return rnd_(); }
-    std::unique_ptr<platform::RecordFile> OpenRecordFile(const std::string& path, std::size_t recordLength,
-                                                         platform::OpenMode mode) override {
+    platform::OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength,
+                                        platform::OpenMode mode) override {
         return real_.OpenRecordFile(path, recordLength, mode);
     }
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
     bool MakeDirectories(const std::string& path) override { return real_.MakeDirectories(path); }
     std::string AppPath() override { return appPath_.empty() ? real_.AppPath() : appPath_; }
-    std::string UserDataPath() override { return real_.UserDataPath(); }
+    platform::DataFolder UserDataFolder() override { return real_.UserDataFolder(); }
     void ReportProblem(const std::string& line) override { real_.ReportProblem(line); }
 
 private:

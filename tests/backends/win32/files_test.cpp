@@ -44,7 +44,7 @@ TEST_F(Files, RecordsAreReadAndWrittenAtTheirOffsetsInACyrillicFolder) {
     const std::string path = Path(L"Program.dat");
     EXPECT_FALSE(services_.FileExists(path));
     {
-        auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
+        auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite).file;
         ASSERT_NE(file, nullptr);
         const std::array<std::uint8_t, 2> third{0x2C, 0x01};
         EXPECT_TRUE(file->Put(3, third));
@@ -59,7 +59,7 @@ TEST_F(Files, RecordsAreReadAndWrittenAtTheirOffsetsInACyrillicFolder) {
     }
     EXPECT_TRUE(services_.FileExists(path));
     EXPECT_EQ(fs::file_size(root_ / L"Program.dat"), 6u);
-    auto again = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
+    auto again = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly).file;
     ASSERT_NE(again, nullptr);
     std::array<std::uint8_t, 2> first{};
     EXPECT_EQ(again->Get(1, first), 2u);
@@ -79,18 +79,23 @@ TEST_F(Files, OpeningFailsCleanlyWhereTheFileCannotBeUsedSo) {
     const bool readOnlyHolds = win32ui::UniqueHandle(CreateFileW((root_ / L"readonly.dat").c_str(), GENERIC_WRITE, 0,
                                                                  nullptr, OPEN_EXISTING, 0, nullptr))
                                    .get() == INVALID_HANDLE_VALUE;
-    struct Case { const wchar_t* name; OpenMode mode; bool opens; };
-    for (const Case c : {Case{L"readonly.dat", OpenMode::ReadWrite, false}, Case{L"readonly.dat", OpenMode::ReadOnly, true},
-                         Case{L"folder.dat", OpenMode::ReadWrite, false}, Case{L"folder.dat", OpenMode::ReadOnly, false},
-                         Case{L"held.dat", OpenMode::ReadWrite, false}, Case{L"held.dat", OpenMode::ReadOnly, false},
-                         Case{L"missing.dat", OpenMode::ReadOnly, false}}) {
+    using platform::FileFault;
+    struct Case { const wchar_t* name; OpenMode mode; FileFault fault; };
+    for (const Case c : {Case{L"readonly.dat", OpenMode::ReadWrite, FileFault::Denied},
+                         Case{L"readonly.dat", OpenMode::ReadOnly, FileFault::None},
+                         Case{L"folder.dat", OpenMode::ReadWrite, FileFault::NotAFile},
+                         Case{L"folder.dat", OpenMode::ReadOnly, FileFault::NotAFile},
+                         Case{L"held.dat", OpenMode::ReadWrite, FileFault::InUse},
+                         Case{L"held.dat", OpenMode::ReadOnly, FileFault::InUse},
+                         Case{L"missing.dat", OpenMode::ReadOnly, FileFault::Missing}}) {
         if (!readOnlyHolds && c.mode == OpenMode::ReadWrite && std::wstring_view(c.name) == L"readonly.dat") continue;
-        auto file = services_.OpenRecordFile(Path(c.name), 2, c.mode);
-        EXPECT_EQ(file != nullptr, c.opens) << win32ui::Utf8(c.name) << " " << static_cast<int>(c.mode);
+        const platform::OpenedFile opened = services_.OpenRecordFile(Path(c.name), 2, c.mode);
+        EXPECT_EQ(opened.file != nullptr, c.fault == FileFault::None) << win32ui::Utf8(c.name) << " " << static_cast<int>(c.mode);
+        EXPECT_EQ(opened.fault, c.fault) << win32ui::Utf8(c.name) << " " << static_cast<int>(c.mode);
     }
     EXPECT_FALSE(services_.FileExists(Path(L"missing.dat")));
     // The read-only file keeps its bytes, and reads as written.
-    auto file = services_.OpenRecordFile(Path(L"readonly.dat"), 2, OpenMode::ReadOnly);
+    auto file = services_.OpenRecordFile(Path(L"readonly.dat"), 2, OpenMode::ReadOnly).file;
     std::array<std::uint8_t, 2> second{};
     EXPECT_EQ(file->Get(2, second), 2u);
     EXPECT_EQ(second, (std::array<std::uint8_t, 2>{2, 0}));
@@ -119,7 +124,9 @@ TEST_F(Files, ThePlayersFolderIsUnderAFullLocalAppDataOnly) {
                          Case{L"\\\\server\\home\\ivan", "\\\\server\\home\\ivan\\vermo"},
                          Case{L"AppData\\Local", ""}, Case{L"C:AppData", ""}, Case{nullptr, ""}}) {
         SetEnvironmentVariableW(L"LOCALAPPDATA", c.value);
-        EXPECT_EQ(services_.UserDataPath(), c.folder) << (c.value ? win32ui::Utf8(c.value) : "unset");
+        const platform::DataFolder folder = services_.UserDataFolder();
+        EXPECT_EQ(folder.path, c.folder) << (c.value ? win32ui::Utf8(c.value) : "unset");
+        EXPECT_EQ(folder.refused, *c.folder ? platform::FileFault::None : platform::FileFault::NoFolder);
     }
     SetEnvironmentVariableW(L"LOCALAPPDATA", had > 0 ? saved : nullptr);
 }
@@ -147,11 +154,19 @@ DWORD ReadByOther(const fs::path& file) {
 TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlushes) {
     const std::string path = Path(L"Program.dat");
     for (const auto kind : {platform::LockKind::Shared, platform::LockKind::Exclusive}) {
-        auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite);
+        auto file = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite).file;
         ASSERT_NE(file, nullptr);
         EXPECT_TRUE(Free(root_ / L"Program.dat"));
-        ASSERT_TRUE(file->Lock(kind));
+        ASSERT_EQ(file->TryLock(kind), platform::LockResult::Taken);
         EXPECT_FALSE(Free(root_ / L"Program.dat"));
+        // A second copy is told at once that the lock is taken; it never waits for it.
+        auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadWrite).file;
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->TryLock(platform::LockKind::Exclusive), platform::LockResult::Busy);
+        if (kind == platform::LockKind::Exclusive) {
+            EXPECT_EQ(second->TryLock(platform::LockKind::Shared), platform::LockResult::Busy);
+        }
+        second.reset();
         const std::array<std::uint8_t, 6> times{1, 0, 2, 0, 3, 0};
         EXPECT_TRUE(file->Put(1, times));
         EXPECT_TRUE(file->Flush());
@@ -164,11 +179,11 @@ TEST_F(Files, LocksHoldTheWholeFileUntilItIsClosedAndTheHolderStillWritesAndFlus
         EXPECT_TRUE(Free(root_ / L"Program.dat"));
     }
     // Readers share: a second copy's shared lock is granted at once.
-    auto first = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
-    auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly);
+    auto first = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly).file;
+    auto second = services_.OpenRecordFile(path, 2, OpenMode::ReadOnly).file;
     ASSERT_TRUE(first && second);
-    EXPECT_TRUE(first->Lock(platform::LockKind::Shared));
-    EXPECT_TRUE(second->Lock(platform::LockKind::Shared));
+    EXPECT_EQ(first->TryLock(platform::LockKind::Shared), platform::LockResult::Taken);
+    EXPECT_EQ(second->TryLock(platform::LockKind::Shared), platform::LockResult::Taken);
 }
 
 TEST_F(Files, TheTimeOfDayIsTheLocalClocksSecondsSinceMidnight) {

@@ -1,13 +1,19 @@
 // vermo.exe itself under the window system: started in a folder of its own, ended with F12
-// and with WM_CLOSE from another program, and the six bytes it wrote read back.
+// and with WM_CLOSE from another program, the six bytes it wrote read back, and its controls
+// read by an assistive tool from another process.
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <objbase.h>
 
+#include <oleacc.h>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,6 +47,45 @@ HWND MainWindowOf(DWORD process) {
     return nullptr;
 }
 
+// vermo.exe copied into a folder of its own, `prepare`d, and started there; the folder goes
+// with the object, and the program too if it is still running.
+struct Started {
+    Started(const std::wstring& name, const std::function<void(const fs::path&)>& prepare) {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        dir = fs::path(temp) / (L"Вермо-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name);
+        fs::create_directories(dir);
+        fs::copy_file(program, dir / L"vermo.exe", fs::copy_options::overwrite_existing);
+        prepare(dir);
+        std::wstring command = L"\"" + (dir / L"vermo.exe").wstring() + L"\"";
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &start, &info);
+        if (!started) return;
+        WaitForInputIdle(info.hProcess, 10000);
+        window = MainWindowOf(info.dwProcessId);
+    }
+    ~Started() {
+        if (started) {
+            if (WaitForSingleObject(info.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
+            CloseHandle(info.hThread);
+            CloseHandle(info.hProcess);
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    // Waits for the program's end; false when it did not end in time.
+    bool Ended() { return WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0; }
+
+    fs::path dir;
+    bool started = false;
+    PROCESS_INFORMATION info{};
+    HWND window = nullptr;
+};
+
 struct Ending {
     const char* name;
     UINT msg;
@@ -50,42 +95,63 @@ struct Ending {
 class Program : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(Program, EndsAndWritesTheSixBytesOfTheBestTimes) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const fs::path dir = fs::path(temp) / (L"Вермо-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                           std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)));
-    fs::create_directories(dir);
-    fs::copy_file(program, dir / L"vermo.exe", fs::copy_options::overwrite_existing);
-    {
+    Started game(std::wstring(GetParam().name, GetParam().name + std::strlen(GetParam().name)), [](const fs::path& dir) {
         // A short file, as an older or damaged copy might leave: the game keeps what it read.
         std::ofstream seed(dir / L"Program.dat", std::ios::binary);
         seed.write("\x2A\x00\x00\x01", 4);
-    }
-
-    std::wstring command = L"\"" + (dir / L"vermo.exe").wstring() + L"\"";
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &start, &info));
-    WaitForInputIdle(info.hProcess, 10000);
-    HWND window = MainWindowOf(info.dwProcessId);
-    ASSERT_NE(window, nullptr);
-    PostMessageW(window, GetParam().msg, GetParam().wp, 1);
-    const DWORD waited = WaitForSingleObject(info.hProcess, 20000);
-    if (waited != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
+    });
+    ASSERT_TRUE(game.started);
+    ASSERT_NE(game.window, nullptr);
+    PostMessageW(game.window, GetParam().msg, GetParam().wp, 1);
+    ASSERT_TRUE(game.Ended());
     DWORD code = 1;
-    GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    ASSERT_EQ(waited, WAIT_OBJECT_0);
+    GetExitCodeProcess(game.info.hProcess, &code);
     EXPECT_EQ(code, 0u);
 
-    std::ifstream in(dir / L"Program.dat", std::ios::binary);
+    std::ifstream in(game.dir / L"Program.dat", std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    in.close();
     EXPECT_EQ(bytes, (std::vector<char>{0x2A, 0x00, 0x00, 0x01, 0x00, 0x00}));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+}
+
+// A screen reader is a program of its own: the objects reach it through COM, across processes.
+TEST(ProgramObjects, ReachAToolInAnotherProcess) {
+    Started game(L"tool", [](const fs::path&) {});
+    ASSERT_NE(game.window, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    std::vector<HWND> shown;
+    EnumChildWindows(game.window, [](HWND child, LPARAM list) -> BOOL {
+        if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&shown));
+    std::vector<std::pair<std::string, LONG>> read;
+    for (HWND child : shown) {
+        IAccessible* object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object)), S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        VARIANT role;
+        VariantInit(&role);
+        object->get_accName(self, &name);
+        object->get_accRole(self, &role);
+        const int n = name ? WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr) : 0;
+        std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8.data(), n, nullptr, nullptr);
+        if (!utf8.empty()) read.emplace_back(utf8, role.vt == VT_I4 ? role.lVal : -1);
+        SysFreeString(name);
+        object->Release();
+    }
+    CoUninitialize();
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, LONG>>{{"Время", ROLE_SYSTEM_CLOCK},
+                                                               {"Новая игра", ROLE_SYSTEM_PUSHBUTTON},
+                                                               {"Осталось мин", ROLE_SYSTEM_STATUSBAR},
+                                                               {"Поле", ROLE_SYSTEM_GRAPHIC}}));
+    PostMessageW(game.window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(game.Ended());
 }
 
 TEST(ProgramFile, CarriesItsIconVersionAndManifest) {

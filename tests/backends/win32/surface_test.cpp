@@ -221,6 +221,7 @@ TEST_F(Scaled, PicturesBecomeBlocksOfWholePixelsAndTheEdgeScalesWithThem) {
     RECT client{};
     GetClientRect(Surface(&box).Hwnd(), &client);
     EXPECT_EQ(client, (RECT{0, 0, 72, 72}));
+    form->Show();  // a hidden window takes its size when shown
     SIZE inside = form->ClientPx();
     EXPECT_EQ(inside, (SIZE{200, 200}));
 

@@ -23,7 +23,7 @@ protected:
     Win32BackendTest() { platform::SetSystem(&system_); }
     ~Win32BackendTest() override {
         platform::SetSystem(nullptr);
-        win32ui::SetProgramEnded(false);
+        platform::SetProgramEnded(false);
     }
 
     std::unique_ptr<win32ui::Win32Form> NewForm(win32ui::Win32Form* owner = nullptr) {

@@ -1,0 +1,247 @@
+#include "backends/win32/win32_accessible.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <string>
+
+#include "backends/win32/win32_system.h"
+#include "backends/win32/win32_units.h"
+
+namespace win32ui {
+
+using platform::Role;
+
+// What the objects handed out read; the control is gone once `control` is null.
+struct AccessibleWindow::Link {
+    platform::Control* control;
+};
+
+namespace {
+
+// The libraries that answer tools, loaded with the first question one asks: most runs have no
+// tool, and imported they were a part of every start. Null where the system has none.
+struct AnsweringLibraries {
+    HRESULT(WINAPI* CreateStdAccessibleObject)(HWND, LONG, REFIID, void**) = nullptr;
+    LRESULT(WINAPI* LresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
+    BSTR(WINAPI* SysAllocString)(const OLECHAR*) = nullptr;
+};
+
+const AnsweringLibraries& Libraries() {
+    static const AnsweringLibraries loaded = [] {
+        AnsweringLibraries l;
+        const auto entry = [](const wchar_t* library, const char* name) {
+            const HMODULE module = LoadLibraryW(library);
+            return module != nullptr ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+        };
+        l.CreateStdAccessibleObject =
+            reinterpret_cast<decltype(l.CreateStdAccessibleObject)>(entry(L"oleacc.dll", "CreateStdAccessibleObject"));
+        l.LresultFromObject = reinterpret_cast<decltype(l.LresultFromObject)>(entry(L"oleacc.dll", "LresultFromObject"));
+        l.SysAllocString = reinterpret_cast<decltype(l.SysAllocString)>(entry(L"oleaut32.dll", "SysAllocString"));
+        return l;
+    }();
+    return loaded;
+}
+
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+HRESULT Text(const std::string& text, BSTR* out) {
+    if (out == nullptr) return E_INVALIDARG;
+    *out = Libraries().SysAllocString(Wide(text).c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// MSAA's role of a control the game gave one; 0 for what the system's object says.
+LONG RoleOf(Role role) {
+    switch (role) {
+        case Role::Dialog: return ROLE_SYSTEM_DIALOG;
+        case Role::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+        case Role::Status: return ROLE_SYSTEM_STATUSBAR;
+        case Role::Timer: return ROLE_SYSTEM_CLOCK;
+        case Role::Display: return ROLE_SYSTEM_STATICTEXT;
+        case Role::Graphic: return ROLE_SYSTEM_GRAPHIC;
+        case Role::Default:
+        case Role::Hidden:
+        case Role::Window: break;  // a window's client, as the system has it
+    }
+    return 0;
+}
+
+// The system's object for the window, with the control's own properties over it. Everything
+// about the children, the place and the focus stays the system's.
+class Object final : public IAccessible {
+public:
+    Object(IAccessible* system, std::shared_ptr<AccessibleWindow::Link> link)
+        : system_(system), link_(std::move(link)) {}
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
+            *out = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&refs_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // IDispatch: the system's.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return system_->GetTypeInfoCount(n); }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return system_->GetTypeInfo(i, l, t); }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
+        return system_->GetIDsOfNames(r, n, c, l, d);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID l, WORD f, DISPPARAMS* p, VARIANT* v, EXCEPINFO* e,
+                                     UINT* a) override {
+        return system_->Invoke(d, r, l, f, p, v, e, a);
+    }
+
+    // IAccessible: the control's own properties.
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override {
+        return Own(child, out, &platform::Accessible::AccessibleName, &IAccessible::get_accName);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override {
+        return Own(child, out, &platform::Accessible::AccessibleValue, &IAccessible::get_accValue);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override {
+        return Own(child, out, &platform::Accessible::AccessibleDescription, &IAccessible::get_accDescription);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
+        const platform::Control* c = Self(child);
+        const LONG role = c ? RoleOf(c->AccessibleRole()) : 0;
+        if (role == 0 || out == nullptr) return system_->get_accRole(child, out);
+        out->vt = VT_I4;
+        out->lVal = role;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
+        const HRESULT hr = system_->get_accState(child, out);
+        const platform::Control* c = Self(child);
+        // A holder of pictures is never shown: tools leave it out.
+        if (SUCCEEDED(hr) && c && c->AccessibleRole() == Role::Hidden && out->vt == VT_I4)
+            out->lVal |= STATE_SYSTEM_INVISIBLE;
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override {
+        if (Pressable(child) == nullptr) return system_->get_accDefaultAction(child, out);
+        return Text("Нажать", out);
+    }
+    // A tool's press runs the same Click as the player's.
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        platform::Image* image = Pressable(child);
+        if (image == nullptr) return system_->accDoDefaultAction(child);
+        Fire(image->Click);
+        return S_OK;
+    }
+
+    // IAccessible: the system's.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** out) override { return system_->get_accParent(out); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* out) override { return system_->get_accChildCount(out); }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
+        return system_->get_accChild(child, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* out) override { return system_->get_accHelp(child, out); }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+        return system_->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override {
+        return system_->get_accKeyboardShortcut(child, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override { return system_->get_accFocus(out); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override { return system_->get_accSelection(out); }
+    HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override { return system_->accSelect(flags, child); }
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT child) override {
+        return system_->accLocation(x, y, w, h, child);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG dir, VARIANT start, VARIANT* out) override {
+        return system_->accNavigate(dir, start, out);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* out) override { return system_->accHitTest(x, y, out); }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override { return system_->put_accName(child, name); }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+        return system_->put_accValue(child, value);
+    }
+
+private:
+    ~Object() { system_->Release(); }
+
+    const platform::Control* Self(const VARIANT& child) const { return IsSelf(child) ? link_->control : nullptr; }
+    // The control's text when it has one, else the system's.
+    HRESULT Own(VARIANT child, BSTR* out, const std::string& (platform::Accessible::*own)() const,
+                HRESULT (STDMETHODCALLTYPE IAccessible::*system)(VARIANT, BSTR*)) const {
+        const platform::Control* c = Self(child);
+        if (c == nullptr || (c->*own)().empty()) return (system_->*system)(child, out);
+        return Text((c->*own)(), out);
+    }
+    platform::Image* Pressable(const VARIANT& child) const {
+        if (!IsSelf(child) || link_->control == nullptr) return nullptr;
+        if (link_->control->AccessibleRole() != Role::PushButton) return nullptr;
+        return dynamic_cast<platform::Image*>(link_->control);
+    }
+
+    LONG refs_ = 1;
+    IAccessible* system_;
+    std::shared_ptr<AccessibleWindow::Link> link_;
+};
+
+LRESULT CALLBACK GetObjectFirst(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
+    if (msg == WM_GETOBJECT) {
+        if (auto answer = reinterpret_cast<const AccessibleWindow*>(data)->GetObject(hwnd, wp, lp)) return *answer;
+    } else if (msg == WM_NCDESTROY) {
+        LoadCommonControls().RemoveWindowSubclass(hwnd, GetObjectFirst, id);
+    }
+    return LoadCommonControls().DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+AccessibleWindow::AccessibleWindow(platform::Control& control) : link_(std::make_shared<Link>(Link{&control})) {}
+
+// Objects that tools still hold from now on fall back to the system's answers.
+AccessibleWindow::~AccessibleWindow() { link_->control = nullptr; }
+
+std::optional<LRESULT> AccessibleWindow::GetObject(HWND hwnd, WPARAM wp, LPARAM lp) const {
+    if (static_cast<DWORD>(lp) != static_cast<DWORD>(OBJID_CLIENT)) return std::nullopt;
+    IAccessible* system = nullptr;
+    const AnsweringLibraries& libraries = Libraries();
+    if (libraries.CreateStdAccessibleObject == nullptr || libraries.LresultFromObject == nullptr ||
+        libraries.SysAllocString == nullptr)
+        return std::nullopt;
+    if (FAILED(libraries.CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&system))))
+        return std::nullopt;
+    auto* object = new Object(system, link_);
+    const LRESULT answer = libraries.LresultFromObject(__uuidof(IAccessible), wp, object);
+    object->Release();
+    return answer;
+}
+
+void AccessibleWindow::Changed(HWND hwnd, platform::AccessibleProperty what, bool ownText) const {
+    if (hwnd == nullptr) return;
+    DWORD event = 0;
+    switch (what) {
+        case platform::AccessibleProperty::Name:
+            if (ownText) SetWindowTextW(hwnd, Wide(link_->control->AccessibleName()).c_str());
+            event = EVENT_OBJECT_NAMECHANGE;
+            break;
+        case platform::AccessibleProperty::Value: event = EVENT_OBJECT_VALUECHANGE; break;
+        case platform::AccessibleProperty::Description: event = EVENT_OBJECT_DESCRIPTIONCHANGE; break;
+        case platform::AccessibleProperty::Role: return;  // set before the window first shows
+    }
+    NotifyWinEvent(event, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void AnswerGetObject(HWND hwnd, const AccessibleWindow& accessible) {
+    // Only edit boxes are answered this way, and they have loaded the common controls.
+    const CommonControls& c = LoadCommonControls();
+    if (c.SetWindowSubclass != nullptr && c.RemoveWindowSubclass != nullptr && c.DefSubclassProc != nullptr)
+        c.SetWindowSubclass(hwnd, GetObjectFirst, 1, reinterpret_cast<DWORD_PTR>(&accessible));
+}
+
+}  // namespace win32ui

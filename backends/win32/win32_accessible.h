@@ -1,0 +1,45 @@
+#pragma once
+// What assistive tools read of a window of ours. A tool asks a window for its object with
+// WM_GETOBJECT; we answer with the system's own object for the window, wrapped so that the
+// control's role, name, value, description and press come first. Every change raises the
+// system's WinEvent, and a surface's or an image's window text is its name, for tools that
+// read window texts.
+//
+// What it cannot do: the labels have no window (their form draws them), so they are no objects
+// of their own; their captions reach the tools as the names of the boxes and times they name.
+// A polite announcement of the mines left needs UI Automation's live regions, which plain
+// MSAA objects do not carry: the tools hear a value change.
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/controls.h"
+
+namespace win32ui {
+
+class AccessibleWindow {
+public:
+    // A push button's press runs its Click (an image's).
+    explicit AccessibleWindow(platform::Control& control);
+    ~AccessibleWindow();
+    AccessibleWindow(const AccessibleWindow&) = delete;
+    AccessibleWindow& operator=(const AccessibleWindow&) = delete;
+
+    // The answer to WM_GETOBJECT, nullopt when the window procedure answers it as before.
+    std::optional<LRESULT> GetObject(HWND hwnd, WPARAM wp, LPARAM lp) const;
+    // After a change of the control's properties; `ownText`: the name is the window's text.
+    void Changed(HWND hwnd, platform::AccessibleProperty what, bool ownText) const;
+
+    struct Link;
+
+private:
+    std::shared_ptr<Link> link_;  // shared with the objects handed out, which outlive us
+};
+
+// The same for a window of a system class (an edit control): WM_GETOBJECT is taken before the
+// class's own procedure sees it. Removed when the window goes.
+void AnswerGetObject(HWND hwnd, const AccessibleWindow& accessible);
+
+}  // namespace win32ui

@@ -1,0 +1,123 @@
+#pragma once
+// What every backend's forms share: the caption, the border style, the start-up position and
+// the taskbar entry as the game set them; the position, kept as set once the game sets it; the
+// outer size in twips, with the client size turned into it through the backend's frame; the
+// controls and timers the form owns; and the clamp that keeps a window centred over another
+// on the screen.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/geometry.h"
+#include "platform/placed_control.h"
+
+namespace platform {
+
+// Where a window of `size` goes with its top-left wanted at (x, y), in the pixels of `room`,
+// the free part of its screen: moved onto it, its left and top edges kept when it is larger.
+// A wider window over a small one near the screen's edge would otherwise lose its left part.
+inline PixelRect KeepOnScreen(int x, int y, PixelSize size, PixelRect room) {
+    return {static_cast<int>(KeptWithin(x, size.width, room.left, room.width)),
+            static_cast<int>(KeptWithin(y, size.height, room.top, room.height)), size.width, size.height};
+}
+
+class FormBase : public Form {
+public:
+    double Left() const override { return placed_ ? left_ : WindowOrigin().left; }
+    double Top() const override { return placed_ ? top_ : WindowOrigin().top; }
+    double Width() const override { return width_; }
+    double Height() const override { return height_; }
+    void SetLeft(double twips) override {
+        if (!placed_) top_ = Top();
+        left_ = twips;
+        placed_ = true;
+        MoveWindow(left_, top_);
+    }
+    void SetTop(double twips) override {
+        if (!placed_) left_ = Left();
+        top_ = twips;
+        placed_ = true;
+        MoveWindow(left_, top_);
+    }
+    void SetWidth(double twips) override {
+        width_ = twips;
+        Relayout();
+    }
+    void SetHeight(double twips) override {
+        height_ = twips;
+        Relayout();
+    }
+    void SetClientSize(double widthTwips, double heightTwips) override {
+        const PixelSize frame = FramePx();
+        width_ = widthTwips + PixelsToTwips(frame.width);
+        height_ = heightTwips + PixelsToTwips(frame.height);
+        Relayout();
+    }
+
+    void SetCaption(const std::string& caption) override {
+        caption_ = caption;
+        ShowCaption(caption_);
+    }
+    std::string Caption() const override { return caption_; }
+    void SetBorderStyle(FormBorderStyle style) override {
+        border_ = style;
+        StyleChanged();
+    }
+    void SetStartUpPosition(StartUpPosition position) override { position_ = position; }
+    void SetShowInTaskbar(bool show) override {
+        showInTaskbar_ = show;
+        StyleChanged();
+    }
+
+protected:
+    // The form owns what is made on it; the game holds a reference.
+    template <class Made>
+    Made& Keep(std::unique_ptr<Made> made) {
+        Made& kept = *made;
+        if constexpr (std::is_base_of_v<Timer, Made>)
+            timers_.push_back(std::move(made));
+        else
+            controls_.push_back(std::move(made));
+        return kept;
+    }
+    // Children before their containers: the last made goes first.
+    void DropControls() {
+        while (!controls_.empty()) controls_.pop_back();
+        timers_.clear();
+    }
+
+    FormBorderStyle BorderStyleSet() const { return border_; }
+    StartUpPosition StartUpPositionSet() const { return position_; }
+    bool ShowsInTaskbar() const { return showInTaskbar_; }
+    bool Placed() const { return placed_; }
+
+    // The frame, caption and menu bar around the client area, in pixels.
+    virtual PixelSize FramePx() const = 0;
+    // Sizes the window to Width() x Height() in twips.
+    virtual void Relayout() = 0;
+    // Where the window stands now, in twips (only left and top are read).
+    virtual Area WindowOrigin() const = 0;
+    virtual void MoveWindow(double leftTwips, double topTwips) = 0;
+    virtual void ShowCaption(const std::string& caption) = 0;
+    // After a change of the border style or of the taskbar entry.
+    virtual void StyleChanged() = 0;
+
+private:
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::string caption_;
+    FormBorderStyle border_ = FormBorderStyle::FixedSingle;
+    StartUpPosition position_ = StartUpPosition::WindowsDefault;
+    bool showInTaskbar_ = true;
+    double width_ = 0;
+    double height_ = 0;
+    double left_ = 0;
+    double top_ = 0;
+    bool placed_ = false;  // Left or Top set by the game
+};
+
+}  // namespace platform

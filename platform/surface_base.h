@@ -1,0 +1,78 @@
+#pragma once
+// What every backend's picture surfaces share: the picture of the surface, which is its
+// background and survives a clear; AutoSize, which fits the surface around that picture and
+// its border; the scale of the surface's coordinates; and the mouse, reported in that scale.
+// A backend keeps the image itself: it clears it and copies pictures into it on whole pixels.
+
+#include <cstdint>
+
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/placed_control.h"
+
+namespace platform {
+
+class SurfaceBase : public PlacedControl<PictureBox> {
+public:
+    void SetBorderStyle(BorderStyle style) override {
+        bordered_ = style == BorderStyle::FixedSingle;
+        BorderChanged();
+        FitPicture();
+    }
+    void SetScaleMode(ScaleMode mode) override { scale_ = mode; }
+    void SetAutoRedraw(bool) override {}  // every surface keeps its image
+    void SetAutoSize(bool on) override {
+        autoSize_ = on;
+        FitPicture();
+    }
+
+    Picture GetPicture() const override { return picture_; }
+    void SetPicture(const Picture& picture) override {
+        picture_ = picture;
+        FitPicture();
+        PaintPx(picture_, 0, 0);
+    }
+
+    void Cls() override {
+        ClearImage();
+        if (picture_) PaintPx(picture_, 0, 0);
+    }
+    void PaintPicture(const Picture& picture, float x, float y) override {
+        PaintPx(picture, ToPixels(x), ToPixels(y));
+    }
+
+    // The width of the sunken border on each side, in pixels.
+    int BorderPx() const { return bordered_ ? 2 : 0; }
+
+protected:
+    virtual void BorderChanged() {}
+    virtual void ClearImage() = 0;
+    // Copies the picture at natural size, its top-left at pixel (x, y), clipped.
+    virtual void PaintPx(const Picture& picture, int x, int y) = 0;
+
+    // A button pressed or released at (x, y), in pixels of the surface's inside.
+    void Mouse(bool pressed, std::int16_t button, std::int16_t shift, double xPx, double yPx) const {
+        if (button == 0) return;
+        Fire(pressed ? MouseDown : MouseUp, button, shift, FromPixels(xPx), FromPixels(yPx));
+    }
+
+private:
+    int ToPixels(float v) const {
+        const double px = scale_ == ScaleMode::Pixels ? v : v / TwipsPerPixel;
+        // Half away from zero, as lround, without its library call: this runs once per cell painted.
+        return px < 0 ? -static_cast<int>(0.5 - px) : static_cast<int>(px + 0.5);
+    }
+    float FromPixels(double px) const {
+        return static_cast<float>(scale_ == ScaleMode::Pixels ? px : PixelsToTwips(px));
+    }
+    void FitPicture() {
+        if (autoSize_ && picture_) SizeTo(picture_.WidthPx() + 2 * BorderPx(), picture_.HeightPx() + 2 * BorderPx());
+    }
+
+    Picture picture_;
+    ScaleMode scale_ = ScaleMode::Twips;
+    bool autoSize_ = false;
+    bool bordered_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,231 @@
+#!/usr/bin/python3
+# The real game as a screen reader finds it on the desktop's accessibility bus (AT-SPI): every
+# control with its role, name and value, the events as the game goes on, the face's press, the
+# two windows of the menu, and places that a click made from them hits, at the scale of the run.
+#
+# Usage, inside a session bus of its own and on a display of its own:
+#   atspi_tree.py GAME SCALE
+# GAME is the program to start, from a folder that may keep its best times.
+# Waits are for another process (the game, the bus) and end at a deadline, never at a time.
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
+
+DEADLINE = 30
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAILED:", what, file=sys.stderr)
+    return ok
+
+
+def until(what, probe, seconds=DEADLINE):
+    """Runs the event loop until probe() gives something, and returns it."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while GLib.MainContext.default().iteration(False):
+            pass
+        try:
+            found = probe()
+        except GLib.Error:
+            found = None
+        if found:
+            return found
+        time.sleep(0.02)  # the other process runs meanwhile
+    sys.exit(f"FAILED: {what}: not within {seconds} s; also failed: {failures}")
+
+
+def game():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "vermo":
+            return app
+    return None
+
+
+def descendants(acc):
+    for k in range(acc.childCount):
+        child = acc.getChildAtIndex(k)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find(root, name, role):
+    for acc in descendants(root):
+        if acc.name == name and acc.getRoleName() == role:
+            return acc
+    return None
+
+
+def window(name, role):
+    app = game()
+    if app is None:
+        return None
+    for k in range(app.childCount):
+        w = app.getChildAtIndex(k)
+        if w is not None and w.name == name and w.getRoleName() == role:
+            return w
+    return None
+
+
+def value(acc):
+    return acc.queryValue().currentValue
+
+
+def has_value(acc):
+    try:
+        acc.queryValue()
+        return True
+    except NotImplementedError:
+        return False
+
+
+def extents(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def click(x, y, button):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)], check=True)
+
+
+def click_middle_of(acc, button=1):
+    x, y, w, h = extents(acc)
+    click(x + w // 2, y + h // 2, button)
+
+
+def x_geometry(title):
+    """The outer size X gives the top-level window of that title, in the screen's pixels."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
+    for line in tree.splitlines():
+        if f'"{title}": ("vermo"' in line:
+            size = line.split(")")[-1].split()[0]  # 344x484+0+0
+            w, rest = size.split("x", 1)
+            return int(w), int(rest.split("+")[0])
+    return None
+
+
+def press_in_another_process(name):
+    """Presses a menu item as a tool would. A window it opens is modal: the press returns when
+    that window closes, so it runs beside the checks."""
+    return subprocess.Popen([sys.executable, __file__, "--press", name])
+
+
+def press(name):
+    app = until("the game on the bus", game)
+    item = until(f"the menu item {name}", lambda: next(
+        (a for a in descendants(app) if a.name == name and a.getRoleName() == "menu item"), None))
+    try:
+        item.queryAction().doAction(0)
+    except GLib.Error:
+        pass  # no reply while the window it opened stays open
+
+
+def main(program, scale):
+    heard = []
+    pyatspi.Registry.registerEventListener(
+        lambda e: heard.append((e.type, e.source.name if e.source else "", e.source)),
+        "object:property-change:accessible-value", "object:property-change:accessible-description")
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=str(scale))
+    player = subprocess.Popen([program], env=env)
+    try:
+        frame = until("the main window on the bus", lambda: window("Вермо", "frame"))
+        field = until("the field", lambda: find(frame, "Поле", "image"))
+        mines = find(frame, "Осталось мин", "status bar")
+        time_ = find(frame, "Время", "label")
+        face = find(frame, "Новая игра", "push button")
+        for acc, what in ((mines, "Осталось мин"), (time_, "Время"), (face, "Новая игра")):
+            check(acc is not None, f"{what} with its role")
+        if None in (mines, time_, face):
+            sys.exit(f"FAILED: {failures}")
+        check(value(mines) == 10, f"mines left 10, not {value(mines)}")
+        check(value(time_) == 0, f"time 0, not {value(time_)}")
+        check(field.description == "9 на 9, осталось мин: 10, игра не начата", field.description)
+        check(face.description == "весёлое лицо", face.description)
+        # The holders of pictures are out of the tree: the field is the only picture in it.
+        images = [a for a in descendants(frame) if a.getRoleName() == "image"]
+        check(len(images) == 1, f"{len(images)} images in the tree")
+        check(not [a for a in descendants(frame) if a.getRoleName() == "filler"], "fillers in the tree")
+
+        # Places: the window as X has it, the level-1 field 158 pixels across at scale 1.
+        check(extents(frame)[2:] == x_geometry("Вермо"), f"window {extents(frame)} against {x_geometry('Вермо')}")
+        check(extents(field)[2:] == (158 * scale, 158 * scale), f"field {extents(field)}")
+
+        # The face pressed as a tool presses it starts a game, and the field says so.
+        face.queryAction().doAction(0)
+        until("the field told of the new game", lambda: field.description.endswith("идёт игра"))
+        until("the description's event", lambda: any(
+            t.endswith("accessible-description") and n == "Поле" for t, n, _ in heard))
+
+        # A right click aimed where the field says its first cell lies sets a flag there.
+        x, y, _, _ = extents(field)
+        click(x + (2 + 8) * scale, y + (2 + 8) * scale, 3)
+        until("the counter at 9", lambda: value(mines) == 9)
+        until("the counter's event", lambda: any(
+            t.endswith("accessible-value") and n == "Осталось мин" for t, n, _ in heard))
+        check(field.description == "9 на 9, осталось мин: 9, идёт игра", field.description)
+
+        # The best players window: a modal dialog whose captions name the three times.
+        opener = press_in_another_process("Лучшие игроки")
+        best = until("the best players window", lambda: window("Лучшие игроки", "dialog"))
+        check(best.getState().contains(pyatspi.STATE_MODAL), "the best players window is modal")
+        for level in ("Новички -", "Любители -", "Профессионалы -"):
+            named = [a for a in descendants(best) if a.name == level]
+            roles = sorted(a.getRoleName() for a in named)
+            check(roles == ["label", "label"], f"{level}: {roles}")
+            times = [a for a in named if has_value(a)]
+            check(len(times) == 1 and value(times[0]) == 0, f"{level}: its time 0")
+        click_middle_of(find(best, "OK", "label"))
+        until("the best players window closed", lambda: window("Лучшие игроки", "dialog") is None)
+        opener.wait(timeout=DEADLINE)
+
+        # The custom field dialog: its captions name the boxes, and OK is where it says.
+        opener = press_in_another_process("Другой...")
+        dialog = until("the custom field dialog", lambda: window("Другой уровень", "dialog"))
+        check(dialog.getState().contains(pyatspi.STATE_MODAL), "the custom field dialog is modal")
+        boxes = [a for a in descendants(dialog) if a.getRoleName() == "text"]
+        check([b.name for b in boxes] == ["Высота:", "Ширина:", "Кол-во мин:"], f"boxes {[b.name for b in boxes]}")
+        for box in boxes:
+            caption = find(dialog, box.name, "label")
+            targets = [t for r in (caption.getRelationSet() if caption else [])
+                       if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                       for t in (r.getTarget(k) for k in range(r.getNTargets()))]
+            check(len(targets) == 1 and targets[0].name == box.name and targets[0].getRoleName() == "text",
+                  f"{box.name} names its box")
+            # 975 by 285 twips.
+            check(extents(box)[2:] == (65 * scale, 19 * scale), f"{box.name} at {extents(box)}")
+        # A tool writes the width as a player would type it, and OK is where the tool says.
+        boxes[1].queryEditableText().setTextContents("12")
+        check(boxes[1].queryText().getText(0, -1) == "12", "the width box reads 12")
+        click_middle_of(find(dialog, "OK", "label"))
+        until("the custom field dialog closed", lambda: window("Другой уровень", "dialog") is None)
+        opener.wait(timeout=DEADLINE)
+        until("the custom game told", lambda: field.description == "12 на 9, осталось мин: 10, идёт игра")
+    finally:
+        player.terminate()
+        player.wait(timeout=DEADLINE)
+    # The game ends on SIGTERM as on its close box; anything else (a sanitizer's report) fails.
+    check(player.returncode == 0, f"the game ended with {player.returncode}")
+    if failures:
+        sys.exit(f"FAILED: {failures}")
+    print("the game reads whole on AT-SPI at scale", scale)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "--press":
+        press(sys.argv[2])
+    else:
+        main(sys.argv[1], int(sys.argv[2]))

@@ -1,0 +1,238 @@
+// What assistive tools read of the game on Windows, in process: the window texts, the objects
+// WM_GETOBJECT hands out for each window (role, name, value, description, state, the face's
+// press) and the WinEvents the game raises as it goes on.
+
+#include <oleacc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "backends/win32/win32_image.h"
+#include "backends/win32/win32_text_box.h"
+#include "backends/win32/win32_units.h"
+#include "tests/backends/win32/win32_fixture.h"
+
+namespace {
+
+namespace m = mdlFunctions;
+
+std::string WindowText(HWND hwnd) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return win32ui::Utf8(text);
+}
+
+// The object a tool gets for the window's client area, through WM_GETOBJECT.
+struct Object {
+    explicit Object(HWND hwnd) {
+        EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object)),
+                  S_OK);
+    }
+    ~Object() {
+        if (object) object->Release();
+    }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    static VARIANT Self() {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = CHILDID_SELF;
+        return v;
+    }
+    std::string Read(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
+        BSTR text = nullptr;
+        if (object == nullptr || (object->*get)(Self(), &text) != S_OK || text == nullptr) return "";
+        std::string utf8 = win32ui::Utf8(text);
+        SysFreeString(text);
+        return utf8;
+    }
+    std::string Name() const { return Read(&IAccessible::get_accName); }
+    std::string Value() const { return Read(&IAccessible::get_accValue); }
+    std::string Description() const { return Read(&IAccessible::get_accDescription); }
+    std::string DefaultAction() const { return Read(&IAccessible::get_accDefaultAction); }
+    LONG Variant(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
+        VARIANT out;
+        VariantInit(&out);
+        if (object == nullptr || (object->*get)(Self(), &out) != S_OK || out.vt != VT_I4) return -1;
+        return out.lVal;
+    }
+    LONG Role() const { return Variant(&IAccessible::get_accRole); }
+    LONG State() const { return Variant(&IAccessible::get_accState); }
+
+    IAccessible* object = nullptr;
+};
+
+HWND HwndOf(platform::PictureBox* box) { return Surface(box).Hwnd(); }
+HWND HwndOf(platform::Image* image) { return static_cast<win32ui::Win32Image*>(image)->Hwnd(); }
+
+std::vector<HWND> EditsOf(HWND form) {
+    std::vector<HWND> edits;
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (std::wstring_view(name) == L"Edit" || std::wstring_view(name) == L"EDIT") edits.push_back(child);
+    }
+    return edits;
+}
+
+// The WinEvents raised on this thread's windows, as a tool out of the process hears them.
+struct Heard {
+    DWORD event;
+    HWND hwnd;
+};
+std::vector<Heard>& HeardEvents() {
+    static std::vector<Heard> heard;
+    return heard;
+}
+void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT && child == CHILDID_SELF) HeardEvents().push_back({event, hwnd});
+}
+
+class Win32Accessibility : public Win32MainWindowTest {
+protected:
+    Win32Accessibility()
+        : hook_(SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, Hear, GetCurrentProcessId(),
+                                0, WINEVENT_OUTOFCONTEXT)) {
+        HeardEvents().clear();
+    }
+    ~Win32Accessibility() override {
+        if (hook_) UnhookWinEvent(hook_);
+    }
+
+    // The events heard since the last call, once the messages that carry them are handled.
+    std::vector<Heard> Told() {
+        Pump();
+        return std::exchange(HeardEvents(), {});
+    }
+    static bool Has(const std::vector<Heard>& heard, DWORD event, HWND hwnd) {
+        for (const Heard& h : heard)
+            if (h.event == event && h.hwnd == hwnd) return true;
+        return false;
+    }
+
+    HWINEVENTHOOK hook_;
+};
+
+TEST_F(Win32Accessibility, MainWindowsObjectsAndWindowTextsNameTheControls) {
+    const struct {
+        HWND hwnd;
+        const char* name;
+        LONG role;
+        const char* value;
+        const char* description;
+    } cases[] = {
+        {HwndOf(C().picGame), "Поле", ROLE_SYSTEM_GRAPHIC, "", "9 на 9, осталось мин: 10, игра не начата"},
+        {HwndOf(C().picMines), "Осталось мин", ROLE_SYSTEM_STATUSBAR, "10", ""},
+        {HwndOf(C().picTimer), "Время", ROLE_SYSTEM_CLOCK, "0", ""},
+        {HwndOf(C().imgControl), "Новая игра", ROLE_SYSTEM_PUSHBUTTON, "", "весёлое лицо"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowText(c.hwnd), c.name);
+        const Object o(c.hwnd);
+        EXPECT_EQ(o.Name(), c.name);
+        EXPECT_EQ(o.Role(), c.role) << c.name;
+        EXPECT_EQ(o.Value(), c.value) << c.name;
+        EXPECT_EQ(o.Description(), c.description) << c.name;
+        EXPECT_EQ(o.State() & STATE_SYSTEM_INVISIBLE, 0) << c.name;
+    }
+    EXPECT_EQ(WindowText(Hwnd()), "Вермо");
+    EXPECT_EQ(Object(Hwnd()).Name(), "Вермо");
+    EXPECT_EQ(Object(Hwnd()).Role(), ROLE_SYSTEM_CLIENT);
+
+    // The holders of pictures: invisible to the tools, as to the player. Never shown, they have
+    // no window for a tool to reach; one that was shown keeps its window, invisible once hidden.
+    for (platform::Image* holder : {C().imgSmile, C().imgNotSmile, C().imgMine, C().imgFlag, C().imgText[0]})
+        EXPECT_EQ(HwndOf(holder), nullptr);
+    EXPECT_EQ(HwndOf(C().picNull), nullptr);
+    C().imgFlag->SetVisible(true);
+    C().imgFlag->SetVisible(false);
+    ASSERT_NE(HwndOf(C().imgFlag), nullptr);
+    EXPECT_NE(Object(HwndOf(C().imgFlag)).State() & STATE_SYSTEM_INVISIBLE, 0);
+}
+
+TEST_F(Win32Accessibility, AGameRaisesTheEventsOfWhatChanged) {
+    Told();
+    window_->mnuGameNew->Click();
+    std::vector<Heard> heard = Told();
+    EXPECT_TRUE(Has(heard, EVENT_OBJECT_DESCRIPTIONCHANGE, HwndOf(C().picGame)));
+    EXPECT_FALSE(Has(heard, EVENT_OBJECT_VALUECHANGE, HwndOf(C().picMines))) << "the counter still shows 010";
+
+    C().tmrTime->Tick();
+    heard = Told();
+    EXPECT_TRUE(Has(heard, EVENT_OBJECT_VALUECHANGE, HwndOf(C().picTimer)));
+    EXPECT_EQ(Object(HwndOf(C().picTimer)).Value(), "1");
+}
+
+TEST_F(Win32Accessibility, AfterALossTheFacesDefaultActionStartsANewGame) {
+    window_->mnuGameNew->Click();
+    m::arrMines(1, 1) = 1;
+    m::GameLost(1, 1);
+    const Object face(HwndOf(C().imgControl));
+    EXPECT_EQ(face.Description(), "грустное лицо: игра проиграна");
+    EXPECT_EQ(face.DefaultAction(), "Нажать");
+    ASSERT_NE(face.object, nullptr);
+    EXPECT_EQ(face.object->accDoDefaultAction(Object::Self()), S_OK);
+    EXPECT_TRUE(m::blnPlaying);
+    EXPECT_EQ(face.Description(), "весёлое лицо");
+    EXPECT_EQ(Object(HwndOf(C().picGame)).Description(), "9 на 9, осталось мин: 10, идёт игра");
+}
+
+TEST_F(Win32Accessibility, CustomFieldDialogsCaptionsNameItsBoxes) {
+    bool inspected = false;
+    Later inspect([&] {
+        const HWND dialog = OwnedForm(Hwnd());
+        ASSERT_NE(dialog, nullptr);
+        inspected = true;
+        EXPECT_EQ(Object(dialog).Role(), ROLE_SYSTEM_DIALOG);
+        EXPECT_EQ(Object(dialog).Name(), "Другой уровень");
+        const std::vector<HWND> edits = EditsOf(dialog);
+        const struct {
+            const char* name;
+            const char* value;
+        } boxes[] = {{"Высота:", "9"}, {"Ширина:", "9"}, {"Кол-во мин:", "10"}};
+        ASSERT_EQ(edits.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Object box(edits[k]);
+            EXPECT_EQ(box.Name(), boxes[k].name);
+            EXPECT_EQ(box.Role(), ROLE_SYSTEM_TEXT) << boxes[k].name;
+            EXPECT_EQ(box.Value(), boxes[k].value) << boxes[k].name;
+            EXPECT_EQ(WindowText(edits[k]), boxes[k].value) << "the box's own text stays what was typed";
+        }
+        FormOf(dialog)->Unload();
+    });
+    window_->mnuGameLevelNew->Click();
+    EXPECT_TRUE(inspected);
+}
+
+TEST_F(Win32Accessibility, BestPlayersWindowNamesItsTimesByTheirLevels) {
+    m::arrRecords(1) = 7;
+    m::arrRecords(2) = 1234;
+    m::arrRecords(3) = -1;
+    bool inspected = false;
+    Later inspect([&] {
+        const HWND window = OwnedForm(Hwnd());
+        ASSERT_NE(window, nullptr);
+        inspected = true;
+        EXPECT_EQ(Object(window).Role(), ROLE_SYSTEM_DIALOG);
+        EXPECT_EQ(Object(window).Name(), "Лучшие игроки");
+        std::vector<std::pair<std::string, std::string>> times;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            const Object o(child);
+            times.emplace_back(o.Name(), o.Value());
+            EXPECT_EQ(o.Role(), ROLE_SYSTEM_STATICTEXT);
+        }
+        // A negative best time shows nothing, so it has no value to read.
+        std::sort(times.begin(), times.end());
+        EXPECT_EQ(times, (std::vector<std::pair<std::string, std::string>>{
+                             {"Любители -", "123"}, {"Новички -", "7"}, {"Профессионалы -", ""}}));
+        FormOf(window)->Unload();
+    });
+    window_->mnuWinners->Click();
+    EXPECT_TRUE(inspected);
+}
+
+}  // namespace
