@@ -95,6 +95,7 @@ private:
         for (platform::PictureBox* surface : {c.picGame, c.picMines, c.picTimer}) As(*surface).ForgetLog();
         for (const testsupport::Message& message : sys_.messages) wins_ += message.text == kWinMessage ? 1 : 0;
         sys_.messages.clear();
+        sys_.accessibleEvents.clear();
     }
 
     testsupport::TestSystem& sys_;

@@ -16,7 +16,8 @@ export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" HOME="$work"
 # Under the sanitizers: the X keyboard library hands strndup a buffer without its terminator,
 # which the strict string checks take for an overflow of the library's own.
 [ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-# The accessibility bus starts on the first request; the game looks for it as it starts.
-dbus-run-session -- sh -c '
+# The accessibility bus starts on the first request; the game looks for it as it starts. The
+# bus's own services need no display: they would outlive it by a moment and complain.
+env -u DISPLAY dbus-run-session -- sh -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null &&
-    /usr/bin/python3 "$1" "$2" "$3"' sh "$here/atspi_tree.py" "$work/vermo" "$2"
+    DISPLAY="$4" /usr/bin/python3 "$1" "$2" "$3"' sh "$here/atspi_tree.py" "$work/vermo" "$2" "$DISPLAY"
