@@ -99,9 +99,10 @@ package-check: package deps-test
 
 # vermo.exe for 64-bit Windows, cross-built with mingw-w64, and its tests under Wine.
 WINDOWS_BUILD ?= build-windows
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
+	-DCMAKE_BUILD_TYPE=Release
 windows-configure: deps-windows
-	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DVERMO_BENCHMARKS=OFF >/dev/null
+	@$(WINDOWS_CONFIGURE) -DVERMO_BENCHMARKS=OFF >/dev/null
 
 windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -110,6 +111,16 @@ windows: windows-configure
 FIRST_MAP_STARTS ?= 10
 windows-test: windows windows-package-test
 	@FIRST_MAP_STARTS=$(FIRST_MAP_STARTS) scripts/wine-test $(WINDOWS_BUILD) $(JOBS)
+
+# How late vermo.exe maps its window under Wine, against a bare window of the same toolchain;
+# timed from the host, so the host build gives the timer.
+.PHONY: windows-bench
+windows-bench: deps-windows deps-bench
+	@$(WINDOWS_CONFIGURE) -DVERMO_BENCHMARKS=ON >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vermo vermo_bare_window
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_map_time
+	@scripts/windows-bench $(BUILD) $(WINDOWS_BUILD)
 
 # The Windows zip and per-user setup, built from the cross-built game.
 .PHONY: windows-package windows-package-test

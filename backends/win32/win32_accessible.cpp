@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "backends/win32/win32_system.h"
 #include "backends/win32/win32_units.h"
 
 namespace win32ui {
@@ -18,11 +19,35 @@ struct AccessibleWindow::Link {
 
 namespace {
 
+// The libraries that answer tools, loaded with the first question one asks: most runs have no
+// tool, and imported they were a part of every start. Null where the system has none.
+struct AnsweringLibraries {
+    HRESULT(WINAPI* CreateStdAccessibleObject)(HWND, LONG, REFIID, void**) = nullptr;
+    LRESULT(WINAPI* LresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
+    BSTR(WINAPI* SysAllocString)(const OLECHAR*) = nullptr;
+};
+
+const AnsweringLibraries& Libraries() {
+    static const AnsweringLibraries loaded = [] {
+        AnsweringLibraries l;
+        const auto entry = [](const wchar_t* library, const char* name) {
+            const HMODULE module = LoadLibraryW(library);
+            return module != nullptr ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+        };
+        l.CreateStdAccessibleObject =
+            reinterpret_cast<decltype(l.CreateStdAccessibleObject)>(entry(L"oleacc.dll", "CreateStdAccessibleObject"));
+        l.LresultFromObject = reinterpret_cast<decltype(l.LresultFromObject)>(entry(L"oleacc.dll", "LresultFromObject"));
+        l.SysAllocString = reinterpret_cast<decltype(l.SysAllocString)>(entry(L"oleaut32.dll", "SysAllocString"));
+        return l;
+    }();
+    return loaded;
+}
+
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 HRESULT Text(const std::string& text, BSTR* out) {
     if (out == nullptr) return E_INVALIDARG;
-    *out = SysAllocString(Wide(text).c_str());
+    *out = Libraries().SysAllocString(Wide(text).c_str());
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -170,9 +195,9 @@ LRESULT CALLBACK GetObjectFirst(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
     if (msg == WM_GETOBJECT) {
         if (auto answer = reinterpret_cast<const AccessibleWindow*>(data)->GetObject(hwnd, wp, lp)) return *answer;
     } else if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, GetObjectFirst, id);
+        LoadCommonControls().RemoveWindowSubclass(hwnd, GetObjectFirst, id);
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return LoadCommonControls().DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 }  // namespace
@@ -185,10 +210,14 @@ AccessibleWindow::~AccessibleWindow() { link_->control = nullptr; }
 std::optional<LRESULT> AccessibleWindow::GetObject(HWND hwnd, WPARAM wp, LPARAM lp) const {
     if (static_cast<DWORD>(lp) != static_cast<DWORD>(OBJID_CLIENT)) return std::nullopt;
     IAccessible* system = nullptr;
-    if (FAILED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&system))))
+    const AnsweringLibraries& libraries = Libraries();
+    if (libraries.CreateStdAccessibleObject == nullptr || libraries.LresultFromObject == nullptr ||
+        libraries.SysAllocString == nullptr)
+        return std::nullopt;
+    if (FAILED(libraries.CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&system))))
         return std::nullopt;
     auto* object = new Object(system, link_);
-    const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wp, object);
+    const LRESULT answer = libraries.LresultFromObject(__uuidof(IAccessible), wp, object);
     object->Release();
     return answer;
 }
@@ -209,7 +238,10 @@ void AccessibleWindow::Changed(HWND hwnd, platform::AccessibleProperty what, boo
 }
 
 void AnswerGetObject(HWND hwnd, const AccessibleWindow& accessible) {
-    SetWindowSubclass(hwnd, GetObjectFirst, 1, reinterpret_cast<DWORD_PTR>(&accessible));
+    // Only edit boxes are answered this way, and they have loaded the common controls.
+    const CommonControls& c = LoadCommonControls();
+    if (c.SetWindowSubclass != nullptr && c.RemoveWindowSubclass != nullptr && c.DefSubclassProc != nullptr)
+        c.SetWindowSubclass(hwnd, GetObjectFirst, 1, reinterpret_cast<DWORD_PTR>(&accessible));
 }
 
 }  // namespace win32ui

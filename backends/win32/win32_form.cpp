@@ -144,25 +144,48 @@ void Win32Form::ShowCaption(const std::string& caption) { SetWindowTextW(hwnd_.g
 
 void Win32Form::SetBackColor(platform::Color color) {
     back_ = PixelOf(color);
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
 }
 
 void Win32Form::SetPicture(const platform::Picture& background) {
     background_ = background;
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
 }
 
 HWND Win32Form::ContainerOf(platform::PictureBox* container) const {
     if (container == nullptr) return hwnd_.get();
-    return static_cast<Win32PictureBox*>(container)->Hwnd();
+    auto* box = static_cast<Win32PictureBox*>(container);
+    box->Realize(true);
+    return box->Hwnd();
+}
+
+std::function<void(HWND)> Win32Form::Stacker() {
+    return [this, made = windows_.size()](HWND window) { StackInOrder(made, window); };
+}
+
+void Win32Form::StackInOrder(std::size_t made, HWND window) const {
+    // Below the first sibling made after it that has a window: above all made before it.
+    const HWND container = GetParent(window);
+    for (std::size_t n = made + 1; n < windows_.size(); ++n)
+        if (const HWND later = windows_[n](); later != nullptr && GetParent(later) == container) {
+            SetWindowPos(window, later, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    RaiseNewChild(window);
 }
 
 platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
-    return Keep(std::make_unique<Win32PictureBox>(ContainerOf(container)));
+    Win32PictureBox& box = Keep(std::make_unique<Win32PictureBox>(ContainerOf(container), Stacker()));
+    windows_.push_back([&box] { return box.Hwnd(); });
+    boxes_.push_back(&box);
+    return box;
 }
 
 platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
-    return Keep(std::make_unique<Win32Image>(ContainerOf(container)));
+    Win32Image& image = Keep(std::make_unique<Win32Image>(ContainerOf(container), Stacker()));
+    windows_.push_back([&image] { return image.Hwnd(); });
+    images_.push_back(&image);
+    return image;
 }
 
 platform::Label& Win32Form::AddLabel() {
@@ -173,6 +196,7 @@ platform::Label& Win32Form::AddLabel() {
 
 platform::TextBox& Win32Form::AddTextBox() {
     Win32TextBox& box = Keep(std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_));
+    windows_.push_back([&box] { return box.Hwnd(); });
     hasTextBoxes_ = true;
     if (focus_ == nullptr) focus_ = box.Hwnd();
     return box;
@@ -211,6 +235,8 @@ void Win32Form::RebuildAccelerators() {
 }
 
 void Win32Form::Show() {
+    for (Win32PictureBox* box : boxes_) box->Realize();
+    for (Win32Image* image : images_) image->Realize();
     closed_ = false;
     if (!Visible()) PlaceForShowing();
     ShowWindow(hwnd_.get(), SW_SHOW);

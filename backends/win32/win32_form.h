@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,9 @@
 
 namespace win32ui {
 
+class Win32Image;
 class Win32Label;
+class Win32PictureBox;
 class Win32MenuItem;
 
 class Win32Form final : public platform::FormBase {
@@ -84,6 +87,9 @@ private:
     void PlaceForShowing();
     SIZE FrameDevicePx() const;
     HWND ContainerOf(platform::PictureBox* container) const;
+    // For a control made now whose window may come later: puts that window in its place.
+    std::function<void(HWND)> Stacker();
+    void StackInOrder(std::size_t made, HWND window) const;
     void RebuildAccelerators();
     void OnClosing();
     void OnPaint(HWND hwnd);
@@ -92,6 +98,9 @@ private:
 
     Win32Form* owner_;
     std::vector<Win32Label*> labels_;  // kept by the base, in the order made
+    std::vector<Win32PictureBox*> boxes_;  // the same
+    std::vector<Win32Image*> images_;  // the same
+    std::vector<std::function<HWND()>> windows_;  // the window of each control that may have one, in the order made
     std::vector<std::unique_ptr<Win32MenuItem>> items_;
     HMENU bar_ = nullptr;  // owned by the window once set on it
     UniqueAccelerators accelerators_;

@@ -5,9 +5,15 @@
 
 namespace win32ui {
 
-Win32Image::Win32Image(HWND container)
-    : hwnd_(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, container)) {
-    RaiseNewChild(hwnd_.get());
+Win32Image::Win32Image(HWND container, std::function<void(HWND)> stack)
+    : container_(container), stack_(std::move(stack)) {}
+
+void Win32Image::Realize() {
+    if (hwnd_ || !Visible()) return;
+    const RECT r = Bounds();
+    hwnd_.reset(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, container_));
+    Adopt(hwnd_.get(), stack_);
 }
 
 void Win32Image::SetPicture(const platform::Picture& picture) {
@@ -17,7 +23,7 @@ void Win32Image::SetPicture(const platform::Picture& picture) {
         shown_.Paint(*pixels, 0, 0, Scale());
         SizeTo(pixels->WidthPx(), pixels->HeightPx());
     }
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
 }
 
 void Win32Image::OnPaint(HWND hwnd) {

@@ -37,9 +37,9 @@ platform::PixelSize Win32Label::TextSizePx() const {
 
 void Win32Label::Invalidate() const {
     if (form_ == nullptr) return;
-    InvalidateRect(form_, &drawn_, FALSE);
+    win32ui::Invalidate(form_, &drawn_);
     drawn_ = Bounds();
-    InvalidateRect(form_, &drawn_, FALSE);
+    win32ui::Invalidate(form_, &drawn_);
 }
 
 bool Win32Label::Hit(POINT at) const {

@@ -29,7 +29,7 @@ const Win32PictureData* PixelsOf(const platform::Picture& picture) {
     return dynamic_cast<const Win32PictureData*>(picture.Data());
 }
 
-platform::Picture LoadBitmapResource(HINSTANCE instance, const std::string& name) {
+platform::Picture DecodeBitmapResource(HINSTANCE instance, const std::string& name) {
     const std::wstring id = Wide(name);
     // A DIB section keeps the file's own colours, palette pictures included.
     UniqueBitmap bitmap(static_cast<HBITMAP>(
@@ -47,6 +47,52 @@ platform::Picture LoadBitmapResource(HINSTANCE instance, const std::string& name
     ReleaseDC(nullptr, screen);
     if (rows != height) return {};
     for (auto& p : pixels) p &= 0xFFFFFFu;
+    return platform::Picture(std::make_shared<Win32PictureData>(name, width, height, std::move(pixels)));
+}
+
+platform::Picture LoadBitmapResource(HINSTANCE instance, const std::string& name) {
+    // Every picture of the game is an uncompressed DIB of 24 bits or of 8 with a palette: read
+    // in place, it needs no GDI bitmap, screen DC and conversion each, which were a tenth of the
+    // main window's start under Wine. Any other kind goes to the system's decoding.
+    const std::wstring id = Wide(name);
+    const HRSRC found = FindResourceW(instance, id.c_str(), MAKEINTRESOURCEW(2));  // RT_BITMAP
+    const HGLOBAL held = found != nullptr ? LoadResource(instance, found) : nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(held != nullptr ? LockResource(held) : nullptr);
+    const std::size_t size = found != nullptr ? SizeofResource(instance, found) : 0;
+    BITMAPINFOHEADER h{};
+    if (bytes == nullptr || size < sizeof h) return DecodeBitmapResource(instance, name);
+    std::memcpy(&h, bytes, sizeof h);
+    const int bits = h.biBitCount;
+    const std::size_t colours = bits == 8 ? (h.biClrUsed != 0 ? h.biClrUsed : 256) : 0;
+    const bool plain = h.biSize == sizeof h && h.biPlanes == 1 && h.biCompression == BI_RGB &&
+                       (bits == 8 || bits == 24 || bits == 32) && colours <= 256 && (bits == 8 || h.biClrUsed == 0) &&
+                       h.biWidth > 0 && h.biWidth <= 32767 && h.biHeight != 0 && h.biHeight >= -32767 &&
+                       h.biHeight <= 32767;
+    if (!plain) return DecodeBitmapResource(instance, name);
+    const int width = h.biWidth;
+    const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    const std::size_t stride = (static_cast<std::size_t>(width) * bits / 8 + 3) & ~std::size_t{3};
+    const std::uint8_t* const palette = bytes + h.biSize;
+    const std::uint8_t* const first = palette + colours * 4;
+    if (size < h.biSize + colours * 4 + stride * static_cast<std::size_t>(height)) return DecodeBitmapResource(instance, name);
+    const auto rgb = [](const std::uint8_t* bgr) {
+        return static_cast<std::uint32_t>(bgr[0]) | static_cast<std::uint32_t>(bgr[1]) << 8 |
+               static_cast<std::uint32_t>(bgr[2]) << 16;
+    };
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        // Bottom row first unless the height is negative.
+        const std::uint8_t* from = first + stride * static_cast<std::size_t>(h.biHeight > 0 ? height - 1 - y : y);
+        std::uint32_t* to = pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                if (from[x] >= colours) return DecodeBitmapResource(instance, name);
+                to[x] = rgb(palette + std::size_t{from[x]} * 4);
+            } else {
+                to[x] = rgb(from + static_cast<std::size_t>(x) * (bits / 8));
+            }
+        }
+    }
     return platform::Picture(std::make_shared<Win32PictureData>(name, width, height, std::move(pixels)));
 }
 

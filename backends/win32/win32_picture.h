@@ -35,6 +35,8 @@ const Win32PictureData* PixelsOf(const platform::Picture& picture);
 
 // A bitmap resource of the executable by name, as a picture; empty when there is none.
 platform::Picture LoadBitmapResource(HINSTANCE instance, const std::string& name);
+// The same through the system's own decoding, which serves every kind of bitmap.
+platform::Picture DecodeBitmapResource(HINSTANCE instance, const std::string& name);
 
 // An image the size of a window's client area in device pixels, kept in a DIB section so that
 // it can be painted into directly and copied out to the screen in one BitBlt.

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace win32ui {
@@ -23,29 +24,43 @@ std::int16_t ShiftCode(WPARAM keys, bool alt) {
     return code;
 }
 
-Win32PictureBox::Win32PictureBox(HWND container)
-    : hwnd_(CreateWindowOf(this, 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                           container)) {
-    RaiseNewChild(hwnd_.get());
+Win32PictureBox::Win32PictureBox(HWND container, std::function<void(HWND)> stack)
+    : container_(container), stack_(std::move(stack)) {}
+
+void Win32PictureBox::Realize(bool hidden) {
+    if (hwnd_ || !(Visible() || hidden)) return;
+    const RECT r = Bounds();
+    const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0);
+    hwnd_.reset(CreateWindowOf(this, 0, style, r.left, r.top, r.right - r.left, r.bottom - r.top, container_));
+    Adopt(hwnd_.get(), stack_);
 }
 
 const DibImage& Win32PictureBox::Image() const {
     RECT client{};
-    GetClientRect(hwnd_.get(), &client);
+    if (hwnd_) {
+        GetClientRect(hwnd_.get(), &client);
+    } else {
+        // What the window's client area will be: its bounds inside the sunken edge.
+        const RECT r = Bounds();
+        const int edge = 2 * BorderPx() * Scale();
+        client.right = std::max<LONG>(0, r.right - r.left - edge);
+        client.bottom = std::max<LONG>(0, r.bottom - r.top - edge);
+    }
     image_.Resize(client.right, client.bottom, back_);
     return image_;
 }
 
 void Win32PictureBox::BorderChanged() {
     // The frame changed: the client area is measured again.
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (hwnd_)
+        SetWindowPos(hwnd_.get(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void Win32PictureBox::ClearImage() {
     Image();
     image_.Fill(back_);
-    InvalidateRect(hwnd_.get(), nullptr, FALSE);
+    Invalidate(hwnd_.get());
 }
 
 void Win32PictureBox::PaintPx(const platform::Picture& picture, int x, int y) {
@@ -53,7 +68,7 @@ void Win32PictureBox::PaintPx(const platform::Picture& picture, int x, int y) {
     if (pixels == nullptr) return;
     Image();
     const RECT changed = image_.Paint(*pixels, x, y, Scale());
-    if (changed.right > changed.left) InvalidateRect(hwnd_.get(), &changed, FALSE);
+    if (changed.right > changed.left) Invalidate(hwnd_.get(), &changed);
 }
 
 void Win32PictureBox::OnMouse(UINT msg, WPARAM wp, LPARAM lp) {

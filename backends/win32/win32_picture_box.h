@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "backends/win32/win32_picture.h"
 #include "backends/win32/win32_window.h"
 #include "platform/surface_base.h"
@@ -13,11 +15,15 @@ namespace win32ui {
 
 class Win32PictureBox final : public Win32Control<platform::SurfaceBase> {
 public:
-    explicit Win32PictureBox(HWND container);
+    // `stack` puts a window made late where the order of making puts it among its siblings.
+    Win32PictureBox(HWND container, std::function<void(HWND)> stack);
 
     void SetBackColor(platform::Color color) override { back_ = PixelOf(color); }
 
+    // Null until the surface is placed or shown while visible, or holds a control.
     HWND Hwnd() const { return hwnd_.get(); }
+    // Makes the window if it has none: when visible, or `hidden` too, for a container.
+    void Realize(bool hidden = false);
     // The persistent image, sized to the client area.
     const DibImage& Image() const;
 
@@ -25,8 +31,9 @@ public:
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 protected:
-    void Place() override { PlaceWindow(hwnd_.get()); }
-    void Shown(bool visible) override { ShowWindow(hwnd_.get(), visible ? SW_SHOWNA : SW_HIDE); }
+    void Place() override { PlaceOrMake(hwnd_.get()); }
+    void Shown(bool visible) override { ShowOrMake(hwnd_.get(), visible); }
+    void MakeWindow() override { Realize(); }
     HWND AccessibleHwnd() const override { return hwnd_.get(); }
     void BorderChanged() override;
     void ClearImage() override;
@@ -36,6 +43,8 @@ private:
     void OnMouse(UINT msg, WPARAM wp, LPARAM lp);
     void PaintBorder() const;
 
+    HWND container_;
+    std::function<void(HWND)> stack_;
     mutable DibImage image_;
     std::uint32_t back_ = PixelOf(platform::DefaultBackColor);
     UniqueWindow hwnd_;  // last: its messages may read everything above

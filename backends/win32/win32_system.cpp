@@ -23,12 +23,31 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 void PrepareProcess() {
     SetProcessDPIAware();
-    // The edit boxes come from the common controls the manifest names, in the system's style.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     HDC screen = GetDC(nullptr);
     SetScale(ScaleForDpi(GetDeviceCaps(screen, LOGPIXELSX)));
     ReleaseDC(nullptr, screen);
+}
+
+const CommonControls& LoadCommonControls() {
+    // Loaded when first needed rather than imported: their start, themes and all, was a tenth
+    // of the main window's start under Wine, and the main window holds none of them. The
+    // manifest's activation context makes this the version it names.
+    static const CommonControls loaded = [] {
+        CommonControls c;
+        const HMODULE module = LoadLibraryW(L"comctl32.dll");
+        if (module == nullptr) return c;
+        const auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        if (const auto init = reinterpret_cast<Init>(entry("InitCommonControlsEx"))) {
+            const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+            init(&controls);
+        }
+        c.SetWindowSubclass = reinterpret_cast<decltype(c.SetWindowSubclass)>(entry("SetWindowSubclass"));
+        c.RemoveWindowSubclass = reinterpret_cast<decltype(c.RemoveWindowSubclass)>(entry("RemoveWindowSubclass"));
+        c.DefSubclassProc = reinterpret_cast<decltype(c.DefSubclassProc)>(entry("DefSubclassProc"));
+        return c;
+    }();
+    return loaded;
 }
 
 // Assistive tools fetch the windows' objects through COM: the thread is an apartment of its own.
@@ -62,6 +81,7 @@ std::unique_ptr<platform::Form> Win32System::NewForm(platform::Form* owner) {
 platform::Picture Win32System::LoadPicture(std::string_view holder) { return pictures_.Get(holder); }
 
 void Win32System::MsgBox(const std::string& text, const std::string& title) {
+    LoadCommonControls();  // its buttons, as the edit boxes
     MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -9,6 +9,9 @@
 // one needs a right that Windows gives only administrators (or developer mode), who could
 // write the file anyway.
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 
@@ -42,5 +45,15 @@ private:
 
 // Declares the process DPI aware (the manifest does too) and takes the screen's scale.
 void PrepareProcess();
+
+// The common controls the manifest names, in the system's style: loaded and their classes
+// registered before the first edit box or message box; the entry points the backend calls,
+// null where the system has none.
+struct CommonControls {
+    BOOL(WINAPI* SetWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR) = nullptr;
+    BOOL(WINAPI* RemoveWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR) = nullptr;
+    LRESULT(WINAPI* DefSubclassProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
+const CommonControls& LoadCommonControls();
 
 }  // namespace win32ui

@@ -1,11 +1,14 @@
 #include "backends/win32/win32_text_box.h"
 
+#include "backends/win32/win32_system.h"
+
 namespace win32ui {
 
 Win32TextBox::Win32TextBox(HWND form, HFONT font, HWND& focus)
     : focus_(focus),
-      hwnd_(CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                            0, 0, 0, 0, form, nullptr, Instance(), nullptr)) {
+      hwnd_((LoadCommonControls(),
+             CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
+                             0, 0, form, nullptr, Instance(), nullptr))) {
     SendMessageW(hwnd_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     AnswerGetObject(hwnd_.get(), accessible_);
 }

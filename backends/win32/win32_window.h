@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include <algorithm>
 
 #include "backends/win32/win32_accessible.h"
@@ -43,6 +45,12 @@ HWND CreateWindowOf(T* object, DWORD exStyle, DWORD style, int x, int y, int w, 
     return CreateWindowExW(exStyle, T::ClassName(), L"", style, x, y, w, h, parent, menu, Instance(), object);
 }
 
+// Asks for a repaint of `area` (all of it when null). A window not on screen is skipped: it is
+// repainted whole when shown, and the main window paints its field a hundred times before that.
+inline void Invalidate(HWND hwnd, const RECT* area = nullptr) {
+    if (hwnd != nullptr && IsWindowVisible(hwnd)) InvalidateRect(hwnd, area, FALSE);
+}
+
 // A control made later lies over those made before it, as on the classic platform; Windows
 // itself puts a new child window below its siblings.
 inline void RaiseNewChild(HWND hwnd) {
@@ -65,6 +73,27 @@ protected:
     // The window tools ask about the control; nullptr for one its form draws.
     virtual HWND AccessibleHwnd() const { return nullptr; }
     void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(AccessibleHwnd(), what, true); }
+
+    // For controls whose window is made only once they are to be seen: placed or shown when
+    // there is one, made otherwise.
+    virtual void MakeWindow() {}
+    void PlaceOrMake(HWND hwnd) {
+        if (hwnd != nullptr)
+            PlaceWindow(hwnd);
+        else
+            MakeWindow();
+    }
+    void ShowOrMake(HWND hwnd, bool visible) {
+        if (hwnd != nullptr)
+            ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
+        else
+            MakeWindow();
+    }
+    // A window made late: where the order of making puts it, and with the name set before it.
+    void Adopt(HWND hwnd, const std::function<void(HWND)>& stack) {
+        stack(hwnd);
+        if (!this->AccessibleName().empty()) SetWindowTextW(hwnd, Wide(this->AccessibleName()).c_str());
+    }
 
     // For controls with a window of their own.
     void PlaceWindow(HWND hwnd) const {

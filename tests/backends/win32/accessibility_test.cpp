@@ -143,10 +143,15 @@ TEST_F(Win32Accessibility, MainWindowsObjectsAndWindowTextsNameTheControls) {
     EXPECT_EQ(Object(Hwnd()).Name(), "Вермо");
     EXPECT_EQ(Object(Hwnd()).Role(), ROLE_SYSTEM_CLIENT);
 
-    // The holders of pictures: invisible to the tools, as to the player.
+    // The holders of pictures: invisible to the tools, as to the player. Never shown, they have
+    // no window for a tool to reach; one that was shown keeps its window, invisible once hidden.
     for (platform::Image* holder : {C().imgSmile, C().imgNotSmile, C().imgMine, C().imgFlag, C().imgText[0]})
-        EXPECT_NE(Object(HwndOf(holder)).State() & STATE_SYSTEM_INVISIBLE, 0);
-    EXPECT_NE(Object(HwndOf(C().picNull)).State() & STATE_SYSTEM_INVISIBLE, 0);
+        EXPECT_EQ(HwndOf(holder), nullptr);
+    EXPECT_EQ(HwndOf(C().picNull), nullptr);
+    C().imgFlag->SetVisible(true);
+    C().imgFlag->SetVisible(false);
+    ASSERT_NE(HwndOf(C().imgFlag), nullptr);
+    EXPECT_NE(Object(HwndOf(C().imgFlag)).State() & STATE_SYSTEM_INVISIBLE, 0);
 }
 
 TEST_F(Win32Accessibility, AGameRaisesTheEventsOfWhatChanged) {

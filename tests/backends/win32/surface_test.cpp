@@ -2,6 +2,7 @@
 // pixel, what a paint invalidates, and the mouse messages as the handlers receive them, the
 // release going to the surface that had the press.
 
+#include <string>
 #include <vector>
 
 #include "backends/win32/win32_picture.h"
@@ -54,6 +55,21 @@ TEST_F(Surfaces, PicturesComeFromTheExecutableAtTheirNaturalSize) {
     // Only the game's own names reach the resources.
     EXPECT_FALSE(Picture("VS_VERSION_INFO"));
     EXPECT_FALSE(Picture("../imgFlag"));
+}
+
+// The pictures are read from the resources in place; the system's own decoding must agree on
+// every pixel of every one, the dialog's background too.
+TEST(Pictures, ReadInPlaceEqualTheSystemsDecoding) {
+    std::vector<std::string> names(platform::HolderPictures.begin(), platform::HolderPictures.end());
+    names.emplace_back(platform::DialogBackground);
+    for (const std::string& name : names) {
+        const platform::Picture read = win32ui::LoadBitmapResource(win32ui::Instance(), name);
+        const platform::Picture decoded = win32ui::DecodeBitmapResource(win32ui::Instance(), name);
+        ASSERT_TRUE(read && decoded) << name;
+        EXPECT_EQ(read.WidthPx(), decoded.WidthPx()) << name;
+        EXPECT_EQ(read.HeightPx(), decoded.HeightPx()) << name;
+        EXPECT_EQ(PixelsOf(read)->Pixels(), PixelsOf(decoded)->Pixels()) << name;
+    }
 }
 
 TEST_F(Surfaces, PaintingCopiesPixelForPixelClippedAtTheEdges) {
