@@ -25,22 +25,10 @@ void WebPictureBox::Shown(bool visible) {
 
 void WebPictureBox::BorderChanged() { DrawBorder(); }
 
-// The classic sunken edge: shadow and dark shadow above and left, highlight and light below
-// and right.
 void WebPictureBox::DrawBorder() {
     const int w = pixels_.width, h = pixels_.height;
-    if (BorderPx() > 0 && w > 0 && h > 0) {
-        const std::uint32_t shadow = ToRgba({0xACA899}), darkShadow = ToRgba({0x716F64});
-        const std::uint32_t highlight = ToRgba({0xFFFFFF}), light = ToRgba({0xF1EFE2});
-        pixels_.Fill(0, 0, w - 1, 1, shadow);
-        pixels_.Fill(0, 0, 1, h - 1, shadow);
-        pixels_.Fill(1, 1, w - 3, 1, darkShadow);
-        pixels_.Fill(1, 1, 1, h - 3, darkShadow);
-        pixels_.Fill(0, h - 1, w, 1, highlight);
-        pixels_.Fill(w - 1, 0, 1, h, highlight);
-        pixels_.Fill(1, h - 2, w - 2, 1, light);
-        pixels_.Fill(w - 2, 1, 1, h - 2, light);
-    }
+    if (BorderPx() > 0 && w > 0 && h > 0)
+        for (const platform::EdgeFill& f : platform::SunkenEdge(w, h)) pixels_.Fill(f.x, f.y, f.width, f.height, ToRgba(f.colour));
     Changed(0, 0, w, h);
 }
 
