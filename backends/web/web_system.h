@@ -13,7 +13,7 @@
 // kept); keep a key the browser takes for itself (the menu reaches every command still); wait
 // for a lock while the page is being hidden or while a modal wait is pending (the bytes are
 // then written unlocked, still merged); keep a player's own file beside the program's (there
-// is one storage per origin).
+// is one storage per origin). Not yet: what assistive tools read of the controls (no ARIA).
 
 #include <functional>
 #include <string>

@@ -107,8 +107,10 @@ mergeInto(LibraryManager.library, {
       var owner = form.owner && VermoPage.elements[form.owner];
       if (owner && owner.shown) {
         var o = VermoPage.size(owner);
-        x = owner.x + Math.floor((o.w - s.w) / 2);
-        y = owner.y + Math.floor((o.h - s.h) / 2);
+        // Centred over its owner, or where a desktop puts a new window: a step down its owner's
+        // title bar from its corner.
+        x = form.centre ? owner.x + Math.floor((o.w - s.w) / 2) : owner.x + 25;
+        y = form.centre ? owner.y + Math.floor((o.h - s.h) / 2) : owner.y + 25;
         x = Math.max(0, Math.min(x, room.w - s.w));
         y = Math.max(0, Math.min(y, room.h - s.h));
       } else {
