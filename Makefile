@@ -134,14 +134,34 @@ windows-package: $(WINDOWS_EXE_TARGET) deps-windows-package
 windows-package-test: windows-package deps-windows-package-test
 	@tests/packaging/windows_package_test.sh $(WINDOWS_BUILD) $(WINDOWS_VERSION)
 
-# The game in a browser: make web-test builds the game's platform-free suites with em++ and runs
-# them under node.
-.PHONY: web-test
+# The game in a browser. make web writes build-web/, a folder of static files; make web-test
+# builds a test build beside it (build-web-test/, with the hooks its browser tests drive), runs
+# the game's platform-free suites under node, then the page in Chromium and Firefox ESR.
+.PHONY: web web-run web-test web-bench
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 WEB_CONFIGURE = $(WEB_ENV) cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/emscripten.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DVERMO_BENCHMARKS=OFF
 
-web-test: deps-web
-	@$(WEB_CONFIGURE) -B build-emscripten-test -DVERMO_WEB_TEST=ON >/dev/null
+web: deps-web
+	@$(WEB_CONFIGURE) -B build-emscripten -DVERMO_WEB_SITE=$(CURDIR)/build-web >/dev/null
+	@$(WEB_ENV) cmake --build build-emscripten -j $(JOBS) --target vermo_site
+
+# Headless Chromium against the release page: first frame, bytes transferred, the largest opening.
+web-bench: web
+	@cd scripts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --silent --no-audit --no-fund
+	@node bench/web/web_bench.mjs build-web
+
+web-run: web
+	@node scripts/web/serve.mjs build-web 8000
+
+# The browser tests compare the page with the Qt build's own client area, grabbed offscreen.
+web-test: web deps-test
+	@$(WEB_CONFIGURE) -B build-emscripten-test -DVERMO_WEB_TEST=ON -DVERMO_WEB_SITE=$(CURDIR)/build-web-test >/dev/null
 	@$(WEB_ENV) cmake --build build-emscripten-test -j $(JOBS)
 	@cd build-emscripten-test && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo_qt_client_grab
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/tests/backends/qt/vermo_qt_client_grab build-emscripten-test/qt-client.png
+	@cd scripts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --silent --no-audit --no-fund
+	@VERMO_WEB_TEST_SITE=build-web-test VERMO_WEB_SITE=build-web VERMO_QT_CLIENT=build-emscripten-test/qt-client.png \
+		node --test --test-concurrency=3 --test-timeout=240000 tests/backends/web/

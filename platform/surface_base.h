@@ -4,6 +4,7 @@
 // its border; the scale of the surface's coordinates; and the mouse, reported in that scale.
 // A backend keeps the image itself: it clears it and copies pictures into it on whole pixels.
 
+#include <array>
 #include <cstdint>
 
 #include "platform/controls.h"
@@ -11,6 +12,27 @@
 #include "platform/placed_control.h"
 
 namespace platform {
+
+// One rectangle of a surface's border, in pixels from its corner, filled with one colour.
+struct EdgeFill {
+    int x, y, width, height;
+    Color colour;
+};
+
+// The classic sunken edge around a surface of w x h pixels: shadow and dark shadow above and
+// left, highlight and light below and right, filled in this order as whole pixels, so that at
+// any scale each one is a block of its colour.
+inline std::array<EdgeFill, 8> SunkenEdge(int w, int h) {
+    const Color shadow{0xACA899}, darkShadow{0x716F64}, highlight{0xFFFFFF}, light{0xF1EFE2};
+    return {{{0, 0, w - 1, 1, shadow},
+             {0, 0, 1, h - 1, shadow},
+             {1, 1, w - 3, 1, darkShadow},
+             {1, 1, 1, h - 3, darkShadow},
+             {0, h - 1, w, 1, highlight},
+             {w - 1, 0, 1, h, highlight},
+             {1, h - 2, w - 2, 1, light},
+             {w - 2, 1, 1, h - 2, light}}};
+}
 
 class SurfaceBase : public PlacedControl<PictureBox> {
 public:

@@ -109,21 +109,9 @@ void SurfaceFrame::resizeEvent(QResizeEvent*) { Fit(); }
 
 void SurfaceFrame::paintEvent(QPaintEvent*) {
     if (!sunken_) return;
-    // The classic sunken edge: shadow and dark shadow above and left, highlight and light below
-    // and right. Filled as whole pixels, so at any scale each one is a block of its colour.
     QPainter p(this);
-    const int w = width();
-    const int h = height();
-    const QColor shadow(0xAC, 0xA8, 0x99), darkShadow(0x71, 0x6F, 0x64);
-    const QColor highlight(0xFF, 0xFF, 0xFF), light(0xF1, 0xEF, 0xE2);
-    p.fillRect(0, 0, w - 1, 1, shadow);
-    p.fillRect(0, 0, 1, h - 1, shadow);
-    p.fillRect(1, 1, w - 3, 1, darkShadow);
-    p.fillRect(1, 1, 1, h - 3, darkShadow);
-    p.fillRect(0, h - 1, w, 1, highlight);
-    p.fillRect(w - 1, 0, 1, h, highlight);
-    p.fillRect(1, h - 2, w - 2, 1, light);
-    p.fillRect(w - 2, 1, 1, h - 2, light);
+    for (const platform::EdgeFill& f : platform::SunkenEdge(width(), height()))
+        p.fillRect(f.x, f.y, f.width, f.height, ToQColor(f.colour));
 }
 
 QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(container)) {

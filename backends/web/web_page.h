@@ -33,9 +33,8 @@ void vermo_form_center(int form, int centre_over_owner);
 void vermo_form_back(int form, unsigned rgb);
 // Shows the form (and for a modal one, the backdrop that keeps input from the forms under it).
 void vermo_form_show(int form, int modal);
-// The client area's own pixels behind its controls (back colour and background picture),
-// drawn by the C++ side like any canvas; the canvas is the form's first child.
-// (Uses vermo_canvas_present with the form's id.)
+// The client area's own pixels behind its controls (back colour and background picture) are
+// a canvas too: vermo_canvas_present with the form's id.
 
 // Copies the rectangle (x, y, w, h) of an RGBA buffer of bw x bh pixels into the element's
 // canvas, which takes the buffer's size first if it differs.
@@ -43,10 +42,11 @@ void vermo_canvas_present(int id, const std::uint8_t* rgba, int bw, int bh, int 
 
 // A label: caption ("&" marks the access key, shown underlined), colour, font (family empty:
 // the form's default font; size in points), alignment (0 left, 1 centre), single-line border,
-// transparent back (else the form's back colour); autosize: sized to the text.
+// transparent back (else the form's back colour); the size its text takes, border included.
 void vermo_label_caption(int id, const char* caption);
 void vermo_label_style(int id, unsigned rgb, const char* family, double points, int italic, int bold,
-                       int centre, int border, int transparent, int autosize);
+                       int centre, int border, int transparent);
+void vermo_label_measure(int id, int* w, int* h);
 
 // A text box's text, malloc'd (the caller frees it); set; focus with the whole text selected.
 char* vermo_textbox_text(int id);
@@ -61,8 +61,9 @@ void vermo_menu_checked(int id, int checked);
 // A message box: information icon, caption, text (lines parted by "\r\n"), one OK button.
 // Returns once it is closed (Asyncify: the calling handler waits).
 void vermo_msgbox(const char* text, const char* title);
-// Waits until the modal form is closed, by its close box (vermo_on_close runs first) or by
-// vermo_element_remove (Asyncify).
+// Hides the form (and its backdrop); a vermo_form_wait on it returns.
+void vermo_form_hide(int form);
+// Waits until the modal form is hidden (Asyncify: the calling handler waits).
 void vermo_form_wait(int form);
 
 // Page timers: vermo_on_tick(id) every ms milliseconds until stopped.
@@ -73,15 +74,19 @@ void vermo_timer_stop(int id);
 void vermo_work_area(int* w, int* h);
 
 // localStorage: the bytes under key (malloc'd, length in *length; nullptr when there is none
-// or storage is blocked); stores them, 1 when stored. vermo_storage_usable is 0 when the page
-// cannot keep anything (the page then says so once, under the game).
+// or storage is blocked); stores them, 1 when stored. Where storage is blocked or full the page
+// says once, under the game, that best times cannot be kept.
 std::uint8_t* vermo_storage_get(const char* key, int* length);
 int vermo_storage_set(const char* key, const std::uint8_t* bytes, int length);
-int vermo_storage_usable();
-// A Web Lock (navigator.locks) of the page's origin, exclusive or shared, held until released;
-// returns at once, unlocked, where the browser has none or the caller cannot wait (Asyncify).
-void vermo_lock_acquire(const char* name, int exclusive);
+// Takes the exclusive Web Lock (navigator.locks) of that name of the page's origin if no one
+// holds it, held until released (Asyncify: the handler waits for the browser's answer);
+// unsupported where the browser has none or the caller cannot wait.
+enum VermoLock : int { VERMO_LOCK_TAKEN = 1, VERMO_LOCK_BUSY = 2, VERMO_LOCK_UNSUPPORTED = 3 };
+int vermo_lock_try(const char* name);
 void vermo_lock_release(const char* name);
+// Lets about that many milliseconds pass (Asyncify), no event of the page reaching the game
+// meanwhile; at once where the caller cannot wait. The milliseconds that passed.
+int vermo_pause(int milliseconds);
 
 // One line for the developer's console (console.error).
 void vermo_report(const char* line);
@@ -93,8 +98,11 @@ int vermo_test_rnd(double* out, int capacity);
 
 // ---- exported by the wasm, called by the page ----
 
+// Starts the game, once the page's script is ready.
+void vermo_start();
+
 // A mouse button went down or up over a canvas or a label: button 1 left, 2 right, 4 middle;
-// shift 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels from the canvas's inside corner. The release goes
+// shift 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels from the element's top-left corner. The release goes
 // to the element that had the press, wherever the pointer is.
 void vermo_on_mouse(int id, int down, int button, int shift, double x, double y);
 void vermo_on_menu(int id);

@@ -1,0 +1,16 @@
+# Writes OUT, a C++ source holding each bitmap of IN (a list of files) as an array of bytes,
+# found by its file's name without the extension: the holder's name.
+set(text "// Made by embed_pictures.cmake from assets/*.bmp.\n#include \"backends/web/web_picture.h\"\n\nnamespace webui {\nnamespace {\n")
+set(table "")
+foreach(file ${IN})
+    get_filename_component(name ${file} NAME_WE)
+    file(READ ${file} hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND text "const std::uint8_t ${name}[] = {${bytes}};\n")
+    string(APPEND table "    {\"${name}\", ${name}},\n")
+endforeach()
+string(APPEND text "struct Entry { std::string_view name; std::span<const std::uint8_t> bytes; };\n")
+string(APPEND text "const Entry entries[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND text "std::span<const std::uint8_t> BuiltInBitmap(std::string_view name) {\n")
+string(APPEND text "    for (const Entry& e : entries)\n        if (e.name == name) return e.bytes;\n    return {};\n}\n\n}  // namespace webui\n")
+file(WRITE ${OUT} "${text}")

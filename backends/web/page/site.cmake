@@ -1,0 +1,43 @@
+# The page: vermo.js and vermo.wasm with the page's script linked in, and beside them the files
+# a static host serves with it, all written into VERMO_WEB_SITE. A test build (VERMO_WEB_TEST)
+# adds the hooks its browser tests drive; the release build has none.
+set(VERMO_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "The folder the page is written into")
+option(VERMO_WEB_TEST "Build the page with the browser tests' hooks" OFF)
+set(page ${CMAKE_SOURCE_DIR}/backends/web/page)
+
+add_executable(vermo ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
+target_link_libraries(vermo PRIVATE vermo_game vermo_web)
+# Modal forms, message boxes and the records' lock keep their handler waiting: Asyncify,
+# limited to the calls that can wait.
+target_link_options(vermo PRIVATE
+    --js-library ${page}/web_page.js
+    -sASYNCIFY
+    "-sASYNCIFY_IMPORTS=['vermo_msgbox','vermo_form_wait','vermo_lock_try','vermo_pause']"
+    # The page's events; listed, as nothing of the game's own calls them.
+    "-sEXPORTED_FUNCTIONS=['_malloc','_free','_vermo_start','_vermo_on_mouse','_vermo_on_menu','_vermo_on_close','_vermo_on_tick','_vermo_on_hide']"
+    -sENVIRONMENT=web
+    -sFILESYSTEM=0
+    -sINCOMING_MODULE_JS_API=['onRuntimeInitialized','vermoTestBuild']
+)
+if(VERMO_WEB_TEST)
+    target_link_options(vermo PRIVATE --pre-js ${page}/test_hooks.js)
+    set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page}/test_hooks.js)
+endif()
+set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page}/web_page.js)
+set_target_properties(vermo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VERMO_WEB_SITE})
+
+set(fonts /usr/share/fonts/truetype/liberation2)
+set(page_files index.html page.css manifest.webmanifest)
+list(TRANSFORM page_files PREPEND ${page}/)
+add_custom_target(vermo_site ALL
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${VERMO_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${fonts}/LiberationSans-Regular.ttf ${fonts}/LiberationSans-Italic.ttf ${VERMO_WEB_SITE}
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright ${VERMO_WEB_SITE}/LICENSE-fonts.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${VERMO_WEB_SITE}
+    COMMAND node ${page}/make-icons.mjs ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${VERMO_WEB_SITE}
+    # Last: the service worker names its cache after everything above, so a new build is a new cache.
+    COMMAND node ${page}/make-worker.mjs ${page}/sw.js ${VERMO_WEB_SITE}
+    DEPENDS vermo ${page_files} ${page}/sw.js ${page}/make-icons.mjs ${page}/make-worker.mjs
+    COMMENT "Writing the page into ${VERMO_WEB_SITE}"
+    VERBATIM
+)

@@ -1,0 +1,53 @@
+// The page's events, as the wasm exports them: each reaches the object of its element id, and
+// what the handler painted goes to the page once it has returned.
+
+#include <emscripten/emscripten.h>
+
+#include "backends/web/web_page.h"
+#include "backends/web/web_system.h"
+#include "backends/web/web_units.h"
+#include "platform/events.h"
+#include "platform/system.h"
+
+namespace {
+
+void Settle() {
+    auto& system = static_cast<webui::WebSystem&>(platform::Sys());
+    if (system.Settled && !platform::ProgramEnded()) system.Settled();
+    webui::PresentAll();
+}
+
+template <class Event>
+void Deliver(int id, Event event) {
+    if (webui::Receiver* receiver = webui::Receiver::Find(id)) event(*receiver);
+    Settle();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void vermo_on_mouse(int id, int down, int button, int shift, double x, double y) {
+    Deliver(id, [&](webui::Receiver& r) {
+        r.OnMouse(down != 0, button, shift, x, y);
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void vermo_on_menu(int id) {
+    Deliver(id, [](webui::Receiver& r) { r.OnMenu(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void vermo_on_close(int form) {
+    Deliver(form, [](webui::Receiver& r) { r.OnClose(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void vermo_on_tick(int id) {
+    Deliver(id, [](webui::Receiver& r) { r.OnTick(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void vermo_on_hide() {
+    auto& system = static_cast<webui::WebSystem&>(platform::Sys());
+    if (system.Hidden && !platform::ProgramEnded()) system.Hidden();
+}
+
+}  // extern "C"

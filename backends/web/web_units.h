@@ -1,0 +1,43 @@
+#pragma once
+// Where twips meet the page's pixels: the frame metrics the windows are laid out with (the
+// desktop builds' own, so a window's client area comes out the same size), and the events of
+// the page reaching the game's objects by element id.
+
+namespace webui {
+
+inline constexpr int FrameBorderPx = 3;  // left, right and bottom edge of a fixed window
+inline constexpr int CaptionPx = 25;     // the title bar
+inline constexpr int MenuBarPx = 19;     // the menu bar the layout formulas count on
+
+// Whatever an element id of the page stands for; each kind answers the events it has.
+class Receiver {
+public:
+    Receiver();
+    virtual ~Receiver();
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    int Id() const { return id_; }
+    virtual void OnMouse(bool /*down*/, int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    virtual void OnMenu() {}
+    virtual void OnClose() {}
+    virtual void OnTick() {}
+
+    static Receiver* Find(int id);
+
+private:
+    int id_;
+};
+
+// Surfaces changed by a handler are shown once it has returned: one copy to the page each.
+class Presentable {
+public:
+    virtual ~Presentable();
+    virtual void Present() = 0;
+
+protected:
+    void AskPresent();
+};
+void PresentAll();
+
+}  // namespace webui

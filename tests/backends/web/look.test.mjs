@@ -1,0 +1,47 @@
+// The start screen as the page draws it, pixel for pixel against the Qt build's client area at
+// scale 1, and at a device pixel ratio of 2 every pixel a block of 2 x 2.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {describe, test} from 'node:test';
+
+import {BROWSERS, decodePng} from '../../../scripts/web/browsers.mjs';
+import {QT_CLIENT, openGame, withBrowser} from './game.mjs';
+
+const CLIENT = '.vermo-form[data-caption="Вермо"] .vermo-client';
+
+// The first pixel at which two pictures differ, or null; `k` pixels of `shot` per pixel of `want`.
+function firstDifference(want, shot, k = 1) {
+  if (shot.width !== want.width * k || shot.height !== want.height * k)
+    return `size ${shot.width} x ${shot.height}, wanted ${want.width * k} x ${want.height * k}`;
+  for (let y = 0; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      const o = (Math.floor(y / k) * want.width + Math.floor(x / k)) * 4;
+      const s = (y * shot.width + x) * 4;
+      for (let c = 0; c < 3; ++c) {
+        if (want.data[o + c] !== shot.data[s + c]) {
+          const rgb = (d, at) => Array.from(d.subarray(at, at + 3)).join(',');
+          return `(${x}, ${y}): ${rgb(shot.data, s)}, wanted ${rgb(want.data, o)}`;
+        }
+      }
+    }
+  }
+  return null;
+}
+
+for (const name of BROWSERS) {
+  describe(`start screen in ${name}`, () => {
+    const state = withBrowser(name);
+    const qt = decodePng(readFileSync(QT_CLIENT));
+
+    for (const ratio of [1, 2]) {
+      test(`client area at device pixel ratio ${ratio} is the Qt build's, each pixel ${ratio} x ${ratio}`, async () => {
+        const page = await openGame(state, {ratio});
+        const client = await page.$(CLIENT);
+        const shot = decodePng(Buffer.from(await client.screenshot()));
+        assert.equal(firstDifference(qt, shot, ratio), null);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+    }
+  });
+}

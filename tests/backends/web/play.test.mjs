@@ -1,0 +1,107 @@
+// Mouse play on the page: the pressed look, a release outside the field, flags with the right
+// button and no context menu, the face and F3; a scripted game won, its best time in
+// localStorage at once and in "Лучшие игроки" after a reload; F12.
+import assert from 'node:assert/strict';
+import {describe, test} from 'node:test';
+
+import {BROWSERS} from '../../../scripts/web/browsers.mjs';
+import {
+  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, clickCell, clickFace, displayDigits,
+  faceHeight, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
+  withBrowser,
+} from './game.mjs';
+
+const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
+
+for (const name of BROWSERS) {
+  describe(`mouse play in ${name}`, () => {
+    const state = withBrowser(name);
+
+    test('the resting field ignores the mouse; F3 starts a game', async () => {
+      const page = await openGame(state, {search: SCRIPTED});
+      await clickCell(page, 1, 1);
+      assert.equal(await cellLook(page, 1, 1), CLOSED);
+      await page.keyboard.press('F3');
+      await clickCell(page, 1, 1);
+      assert.equal(await cellLook(page, 1, 1), OPENED);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('a held press shows the pressed tile; the release outside the field opens that cell', async () => {
+      const page = await openGame(state, {search: SCRIPTED});
+      await page.keyboard.press('F3');
+      await pressCell(page, 2, 3);
+      assert.equal(await cellLook(page, 2, 3), PRESSED);
+      await releaseAt(page, 5, 5);
+      assert.equal(await cellLook(page, 2, 3), OPENED);
+      assert.equal(await cellLook(page, 9, 9), CLOSED);
+      await page.close();
+    });
+
+    test('the right button sets and takes away a flag, without the page\'s context menu', async () => {
+      const page = await openGame(state, {search: SCRIPTED});
+      await page.keyboard.press('F3');
+      const minesBefore = await displayDigits(page, 'mines');
+      await clickCell(page, 9, 9, 'right');
+      assert.equal(await cellLook(page, 9, 9), FLAGGED);
+      assert.notDeepEqual(await displayDigits(page, 'mines'), minesBefore);
+      await clickCell(page, 9, 9, 'right');
+      assert.equal(await cellLook(page, 9, 9), CLOSED);
+      assert.deepEqual(await displayDigits(page, 'mines'), minesBefore);
+      const menuShown = await page.evaluate(() =>
+        document.querySelector('canvas.vermo-canvas').dispatchEvent(
+          new MouseEvent('contextmenu', {bubbles: true, cancelable: true, button: 2})));
+      assert.equal(menuShown, false);
+      await page.close();
+    });
+
+    test('a mine lost shows the sad face; the face starts a new game with the smile', async () => {
+      const page = await openGame(state, {search: SCRIPTED});
+      await page.keyboard.press('F3');
+      await clickCell(page, 5, 9);
+      assert.equal(await faceHeight(page), 30);
+      await clickFace(page);
+      assert.equal(await faceHeight(page), 29);
+      assert.equal(await cellLook(page, 5, 9), CLOSED);
+      await clickCell(page, 5, 5);
+      assert.equal(await cellLook(page, 5, 5), OPENED);
+      await page.close();
+    });
+
+    test('a game won keeps its best time in localStorage at once and shows it after a reload', async () => {
+      const page = await openGame(state, {search: SCRIPTED, records: 'e703e703e703'});
+      await page.keyboard.press('F3');
+      await tick(page, 3);
+      const shownTime = await displayDigits(page, 'timer');
+      await winGame(page, LEVEL1_MINES);
+      await lastClick(page);
+      await waitForMessage(page, 'Вы выиграли!');
+      // Saved before the message is closed: the page may be closed in between.
+      assert.equal(await records(page), '0300e703e703');
+      await page.click('.vermo-ok');
+
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => performance.getEntriesByName('vermo-first-frame').length > 0);
+      await menu(page, 'Лучшие игроки');
+      const winners = '.vermo-form[data-caption="Лучшие игроки"]';
+      await page.waitForSelector(winners, {visible: true});
+      const [pic1] = await page.$$(`${winners} canvas.vermo-canvas`);
+      assert.deepEqual(await canvasArea(pic1, 2, 2, 38, 21), shownTime);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('F12 saves the times and ends the game; the page offers to start again', async () => {
+      const page = await openGame(state, {search: SCRIPTED, records: '2a006400e703'});
+      await page.keyboard.press('F12');
+      await page.waitForFunction(() => !document.querySelector('.vermo-form'));
+      assert.equal(await records(page), '2a006400e703');
+      assert.ok(await page.$('#vermo-line button'));
+      await Promise.all([page.waitForNavigation(), page.click('#vermo-line button')]);
+      await page.waitForFunction(() => performance.getEntriesByName('vermo-first-frame').length > 0);
+      assert.ok(await page.$('.vermo-form[data-caption="Вермо"]'));
+      await page.close();
+    });
+  });
+}

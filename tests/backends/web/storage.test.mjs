@@ -1,0 +1,84 @@
+// The best times across tabs and without storage, and the page offline after one visit.
+import assert from 'node:assert/strict';
+import {describe, test} from 'node:test';
+
+import {BROWSERS, loadGame} from '../../../scripts/web/browsers.mjs';
+import {serve} from '../../../scripts/web/serve.mjs';
+import {
+  LEVEL1_MINES, LEVEL2_MINES, RELEASE_SITE, cellLook, clickCell, clickInPage, lastClick, menu, openGame, records,
+  rndFor, tick, waitForMessage, winGame, withBrowser,
+} from './game.mjs';
+
+for (const name of BROWSERS) {
+  describe(`best times in ${name}`, () => {
+    const state = withBrowser(name);
+
+    test('two tabs ending together keep both new best times', async () => {
+      const one = await openGame(state, {search: rndFor(LEVEL1_MINES, 9, 9), records: 'e703e703e703'});
+      const two = await openGame(state, {search: rndFor(LEVEL2_MINES, 16, 16)});
+      await one.bringToFront();
+      await one.keyboard.press('F3');
+      await tick(one, 3);
+      await winGame(one, LEVEL1_MINES);
+      await two.bringToFront();
+      await menu(two, 'Игра', 'Любитель');
+      await tick(two, 5);
+      await winGame(two, LEVEL2_MINES, [16, 1]);
+      // Both last clicks at once, from inside each page (a tab in the background takes no
+      // input from the test): each tab's save reads what the other wrote, under the lock.
+      await Promise.all([clickInPage(one, 1, 1), clickInPage(two, 16, 1)]);
+      await Promise.all([waitForMessage(one, 'Вы выиграли!'), waitForMessage(two, 'Вы выиграли!')]);
+      assert.equal(await records(one), '03000500e703');
+      assert.equal(await records(two), '03000500e703');
+      await one.close();
+      await two.close();
+    });
+
+    test('with storage blocked the game plays and the page says once that times cannot be kept', async () => {
+      const page = await state.browser.newPage();
+      await page.setViewport({width: 640, height: 480});
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'localStorage', {
+          get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+        });
+      });
+      const problems = [];
+      page.on('pageerror', (e) => problems.push(e.message));
+      await loadGame(page, state.server.url + rndFor(LEVEL1_MINES, 9, 9));
+      const line = await page.$eval('#vermo-line', (e) => e.textContent);
+      assert.match(line, /Лучшие времена не сохранятся/);
+      await page.keyboard.press('F3');
+      await tick(page, 2);
+      await winGame(page, LEVEL1_MINES);
+      await lastClick(page);
+      await waitForMessage(page, 'Вы выиграли!');
+      await page.click('.vermo-ok');
+      await page.keyboard.press('F12');
+      await page.waitForFunction(() => !document.querySelector('.vermo-form'));
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  });
+
+  describe(`offline in ${name}`, () => {
+    const state = withBrowser(name, RELEASE_SITE);
+
+    test('after one visit a reload with the server stopped still plays', async () => {
+      const page = await state.browser.newPage();
+      await page.setViewport({width: 640, height: 480});
+      await loadGame(page, state.server.url);
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+      });
+      await state.server.close();
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => performance.getEntriesByName('vermo-first-frame').length > 0);
+      await page.keyboard.press('F3');
+      await clickCell(page, 5, 5);
+      assert.notEqual(await cellLook(page, 5, 5), 'closed');
+      assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true);
+      state.server = null;
+      await page.close();
+    });
+  });
+}
