@@ -10,6 +10,12 @@
 
 namespace webui {
 
+// What assistive tools read of a control or a form, given to its element.
+inline void TellAria(const platform::Accessible& a, int id) {
+    vermo_element_aria(id, static_cast<int>(a.AccessibleRole()), a.AccessibleName().c_str(),
+                       a.AccessibleValue().c_str(), a.AccessibleDescription().c_str());
+}
+
 // Base: the shared control it makes real, a PlacedControl of the game's kind of control.
 template <class Base>
 class WebControl : public Base, public Receiver {
@@ -27,6 +33,8 @@ protected:
     void Shown(bool visible) override { vermo_element_visible(Id(), visible ? 1 : 0); }
     // After every change of geometry.
     virtual void Placed() {}
+
+    void AccessibleChanged(platform::AccessibleProperty) override { TellAria(*this, Id()); }
 
     // A click of the page's mouse: down and up, the release at (x, y) from the corner.
     bool Clicked(bool down, int button, double x, double y) {

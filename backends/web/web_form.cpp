@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backends/web/web_control.h"
 #include "backends/web/web_image.h"
 #include "backends/web/web_label.h"
 #include "backends/web/web_menu_item.h"
@@ -60,6 +61,8 @@ void WebForm::SetVisible(bool visible) {
         vermo_form_hide(Id());
     }
 }
+
+void WebForm::AccessibleChanged(platform::AccessibleProperty) { TellAria(*this, Id()); }
 
 void WebForm::ShowCaption(const std::string& caption) { vermo_form_caption(Id(), caption.c_str()); }
 

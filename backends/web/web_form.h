@@ -42,6 +42,7 @@ public:
     void Present() override;
 
 protected:
+    void AccessibleChanged(platform::AccessibleProperty) override;
     platform::PixelSize FramePx() const override;
     void Relayout() override;
     platform::Area WindowOrigin() const override { return {}; }

@@ -53,6 +53,11 @@ char* vermo_textbox_text(int id);
 void vermo_textbox_set(int id, const char* text);
 void vermo_textbox_focus(int id);
 
+// What assistive tools read of an element, as ARIA: the game's role (the order of
+// platform::Role: 0 its kind's own, 1 hidden, 2 window, 3 dialog, 4 push button, 5 status,
+// 6 timer, 7 display, 8 graphic), name, value and description.
+void vermo_element_aria(int id, int role, const char* name, const char* value, const char* description);
+
 // A menu item of a form: parent 0 stands on the menu bar (a title, or a command of its own
 // when it gets no children); "-" is a separator; shortcut 0 none, 1 F1, 3 F3, 12 F12.
 void vermo_menu_add(int id, int form, int parent, const char* caption, int shortcut);

@@ -181,6 +181,8 @@ mergeInto(LibraryManager.library, {
       bar.className = 'vermo-titlebar';
       var title = document.createElement('span');
       title.className = 'vermo-title';
+      title.id = 'vermo-title-' + id;
+      el.setAttribute('aria-labelledby', title.id);
       var close = document.createElement('button');
       close.className = 'vermo-close';
       close.tabIndex = -1;
@@ -521,6 +523,25 @@ mergeInto(LibraryManager.library, {
     if (e.inside) e.inside.remove();
     e.el.remove();
     delete VermoPage.elements[id];
+  },
+
+  // The game's roles as ARIA's; a form is read by its caption, a label by its text, a text box
+  // by its text, unless the game names them.
+  vermo_element_aria: function(id, role, name, value, description) {
+    var e = VermoPage.elements[id];
+    if (!e) return;
+    var el = e.el;
+    var label = UTF8ToString(name), shown = UTF8ToString(value), about = UTF8ToString(description);
+    var roles = [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img'];
+    var aria = roles[role] || null;
+    if (aria) el.setAttribute('role', aria); else el.removeAttribute('role');
+    el.toggleAttribute('aria-hidden', role === 1);
+    if (role === 1) el.setAttribute('aria-hidden', 'true');
+    if (role === 3) el.setAttribute('aria-modal', 'true'); else el.removeAttribute('aria-modal');
+    if (role === 5) el.setAttribute('aria-live', 'polite'); else if (role === 6) el.setAttribute('aria-live', 'off');
+    var read = label && shown ? label + ': ' + shown : label || shown;
+    if (read) el.setAttribute('aria-label', read); else el.removeAttribute('aria-label');
+    if (about) el.setAttribute('aria-description', about); else el.removeAttribute('aria-description');
   },
 
   vermo_form_caption: function(id, caption) {
