@@ -92,6 +92,13 @@ export async function cellLook(page, i, j) {
   return far === '255,255,255' ? PRESSED : OPENED;
 }
 
+// Where on the page the middle of a cell lies.
+export async function cellPoint(page, i, j) {
+  const {field} = await handles(page);
+  const c = cellCorner(i, j);
+  return pagePoint(field, c.x + 8, c.y + 8);
+}
+
 export async function pressCell(page, i, j, button = 'left') {
   const {field} = await handles(page);
   const c = cellCorner(i, j);
