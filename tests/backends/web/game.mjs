@@ -26,8 +26,8 @@ export function withBrowser(name, site = TEST_SITE) {
 }
 
 // A page of the game, loaded; `search` is the URL's query ("?rnd=...").
-export async function openGame(state, {search = '', ratio = 1, width = 640, height = 480, records} = {}) {
-  const page = await openPage(state.browser, {width, height, ratio});
+export async function openGame(state, {search = '', ratio = 1, width = 640, height = 480, touch = false, records} = {}) {
+  const page = await openPage(state.browser, {width, height, ratio, touch});
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
   if (records !== undefined) {

@@ -61,8 +61,7 @@ for (const name of BROWSERS) {
     });
 
     test('a tap on a touch screen opens a cell as the left button does', async () => {
-      const page = await openGame(state, {search: SCRIPTED});
-      await page.setViewport({width: 640, height: 480, hasTouch: true});
+      const page = await openGame(state, {search: SCRIPTED, touch: true});
       await page.keyboard.press('F3');
       const at = await cellPoint(page, 2, 3);
       await page.touchscreen.tap(at.x, at.y);
