@@ -86,7 +86,13 @@ mergeInto(LibraryManager.library, {
     fitScale: function() {
       var ratio = window.devicePixelRatio || 1;
       VermoPage.scale = Math.max(1, Math.floor(ratio));
-      VermoPage.desk().style.zoom = String(VermoPage.scale / ratio);
+      // Scaled as one picture from the corner, so every place stays on whole screen pixels (a
+      // zoom would lay out each element anew and round some of them by a fraction).
+      var k = VermoPage.scale / ratio, desk = VermoPage.desk().style;
+      desk.transform = k === 1 ? '' : 'scale(' + k + ')';
+      desk.transformOrigin = '0 0';
+      desk.width = k === 1 ? '' : (100 / k) + '%';
+      desk.height = k === 1 ? '' : 'calc((100vh - 24px) / ' + k + ')';
       VermoPage.placeAll();
       // A change of ratio (another screen, the browser's zoom) fires no resize everywhere.
       matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', VermoPage.fitScale, {once: true});

@@ -28,17 +28,29 @@ function firstDifference(want, shot, k = 1) {
   return null;
 }
 
+function crop(picture, x, y, width, height) {
+  const data = Buffer.alloc(width * height * 4);
+  for (let row = 0; row < height; ++row)
+    picture.data.copy(data, row * width * 4, ((y + row) * picture.width + x) * 4, ((y + row) * picture.width + x + width) * 4);
+  return {width, height, data};
+}
+
 for (const name of BROWSERS) {
   describe(`start screen in ${name}`, () => {
     const state = withBrowser(name);
     const qt = decodePng(readFileSync(QT_CLIENT));
 
-    for (const ratio of [1, 2]) {
-      test(`client area at device pixel ratio ${ratio} is the Qt build's, each pixel ${ratio} x ${ratio}`, async () => {
+    // A ratio of 1.5 draws at the whole scale below it: each picture pixel one screen pixel.
+    for (const [ratio, scale] of [[1, 1], [2, 2], [1.5, 1]]) {
+      test(`client area at device pixel ratio ${ratio} is the Qt build's, each pixel ${scale} x ${scale}`, async () => {
         const page = await openGame(state, {ratio});
-        const client = await page.$(CLIENT);
-        const shot = decodePng(Buffer.from(await client.screenshot()));
-        assert.equal(firstDifference(qt, shot, ratio), null);
+        const box = await (await page.$(CLIENT)).boundingBox();
+        // The whole viewport in screen pixels, cut at the client area's screen pixels: a clip in
+        // page units would round a fractional ratio's edges.
+        const screen = decodePng(Buffer.from(await page.screenshot()));
+        const shot = crop(screen, Math.round(box.x * ratio), Math.round(box.y * ratio),
+          Math.round(box.width * ratio), Math.round(box.height * ratio));
+        assert.equal(firstDifference(qt, shot, scale), null);
         assert.deepEqual(page.problems, []);
         await page.close();
       });
