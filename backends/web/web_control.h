@@ -28,6 +28,8 @@ protected:
     // After every change of geometry.
     virtual void Placed() {}
 
+    void AccessibleChanged(platform::AccessibleProperty) override { TellAccessible(Id(), *this); }
+
     // A click of the page's mouse: down and up, the release at (x, y) from the corner.
     bool Clicked(bool down, int button, double x, double y) {
         if (down) {

@@ -48,6 +48,7 @@ protected:
     void MoveWindow(double, double) override {}
     void ShowCaption(const std::string& caption) override;
     void StyleChanged() override;
+    void AccessibleChanged(platform::AccessibleProperty) override { TellAccessible(Id(), *this); }
 
 private:
     void Repaint();

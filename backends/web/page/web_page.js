@@ -201,6 +201,41 @@ mergeInto(LibraryManager.library, {
               menubar: null, items: []};
     },
 
+    // ARIA for what the game says of an element (VermoRole of web_page.h). A canvas has no text,
+    // so a number it shows is read with its name; the mines left also go into a polite live
+    // region of their own, out of sight, so a change is announced; the time is only read.
+    ariaRoles: [null, null, 'region', 'dialog', 'button', 'img', 'timer', 'img', 'img'],
+    accessible: function(id, e, role, name, value, description) {
+      var el = e.el;
+      var set = function(attribute, text) {
+        if (text) el.setAttribute(attribute, text); else el.removeAttribute(attribute);
+      };
+      set('aria-hidden', role === 1 ? 'true' : '');
+      set('role', VermoPage.ariaRoles[role]);
+      var number = role >= 5 && role <= 7;
+      // A label reads its own text; a window, a box and the game's own roles take the name.
+      if (role !== 0 || e.kind === 1 || e.kind === 4) set('aria-label', number && value ? name + ': ' + value : name);
+      set('aria-description', description);
+      set('aria-modal', role === 3 ? 'true' : '');
+      if (role === 4 && !e.pressable) {
+        e.pressable = true;
+        // A tool's press is a click that no mouse press made; the mouse's own goes as before.
+        el.addEventListener('click', function(ev) {
+          if (ev.detail === 0) Module['_vermo_on_press'](id);
+        });
+      }
+      if (role === 5) {
+        if (!e.live) {
+          e.live = document.createElement('div');
+          e.live.className = 'vermo-live';
+          e.live.setAttribute('aria-live', 'polite');
+          e.live.setAttribute('aria-atomic', 'true');
+          document.body.appendChild(e.live);
+        }
+        e.live.textContent = value ? name + ': ' + value : '';
+      }
+    },
+
     newControl: function(id, kind, parent, inset) {
       var el;
       if (kind === 2) {
@@ -517,10 +552,16 @@ mergeInto(LibraryManager.library, {
       if (e.waiter) setTimeout(e.waiter, 0);
     }
     if (e.inside) e.inside.remove();
+    if (e.live) e.live.remove();
     e.el.remove();
     delete VermoPage.elements[id];
   },
 
+  vermo_element_accessible__deps: ['$VermoPage'],
+  vermo_element_accessible: function(id, role, name, value, description) {
+    var e = VermoPage.elements[id];
+    if (e) VermoPage.accessible(id, e, role, UTF8ToString(name), UTF8ToString(value), UTF8ToString(description));
+  },
   vermo_form_caption: function(id, caption) {
     var e = VermoPage.elements[id];
     var text = UTF8ToString(caption);
