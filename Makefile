@@ -35,7 +35,7 @@ bench: deps-bench
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench vermo_click_bench
 	@mkdir -p $(BUILD)/bench
-	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/vermo_bench --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/vermo_bench --benchmark_enable_random_interleaving=true --benchmark_out=$(BUILD)/bench/results.json --benchmark_out_format=json
 	@scripts/click-bench $(BUILD)
 
 assets: configure

@@ -38,7 +38,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds_[run.benchmark_name()].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+                seconds_[NameOf(run)].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     }
 
     void PrintGoals() {
@@ -52,6 +52,12 @@ public:
     }
 
 private:
+    // The function and its arguments, as the goals name it, without the repetitions.
+    static std::string NameOf(const Run& run) {
+        const auto& name = run.run_name;
+        return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+    }
+
     // Of the repetitions, if there were several.
     static double Median(std::vector<double> values) {
         std::sort(values.begin(), values.end());

@@ -84,7 +84,8 @@ void OpenWholeField(benchmark::State& state, void (*open)(std::int16_t, std::int
 }
 
 void BM_OpenCells(benchmark::State& state) { OpenWholeField(state, m::OpenCells); }
-BENCHMARK(BM_OpenCells)->Arg(81)->Arg(480)->Arg(10000)->Arg(32761);
+// Goals are read from medians of repetitions, run interleaved with their floors by make bench.
+BENCHMARK(BM_OpenCells)->Arg(81)->Arg(480)->Arg(10000)->Arg(32761)->Repetitions(5);
 
 void BM_OpenCellsSweep(benchmark::State& state) { OpenWholeField(state, reference::OpenCellsBySweeps); }
 BENCHMARK(BM_OpenCellsSweep)->Arg(81)->Arg(480)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -163,7 +164,7 @@ void BM_FillFloor(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FillFloor)->Arg(10000)->Arg(32761);
+BENCHMARK(BM_FillFloor)->Arg(10000)->Arg(32761)->Repetitions(5);
 
 void BM_NewGame(benchmark::State& state) {
     Window window;

@@ -130,7 +130,7 @@ void BM_ReleaseOpensField(benchmark::State& state) {
     if (m::arrCells(Side(state), Side(state)) != m::CELL_EMPTY) state.SkipWithError("the field did not open");
     platform::SetSystem(nullptr);
 }
-BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The closed tile and an image of a whole field of them, for the bare paints.
 struct BareField {
@@ -180,6 +180,6 @@ void BM_PaintFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(window.constBits());
     }
 }
-BENCHMARK(BM_PaintFloor)->Arg(32761)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFloor)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
     // After every change of geometry.
     virtual void Placed() {}
 
-    void AccessibleChanged(platform::AccessibleProperty) override { TellAccessible(Id(), *this); }
+    void AccessibleChanged(platform::AccessibleProperty) override { TellAria(*this, Id()); }
 
     // A click of the page's mouse: down and up, the release at (x, y) from the corner.
     bool Clicked(bool down, int button, double x, double y) {

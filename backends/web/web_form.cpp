@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backends/web/web_control.h"
 #include "backends/web/web_image.h"
 #include "backends/web/web_label.h"
 #include "backends/web/web_menu_item.h"
@@ -61,9 +62,11 @@ void WebForm::SetVisible(bool visible) {
     }
 }
 
+void WebForm::AccessibleChanged(platform::AccessibleProperty) { TellAria(*this, Id()); }
+
 void WebForm::ShowCaption(const std::string& caption) {
     vermo_form_caption(Id(), caption.c_str());
-    TellAccessible(Id(), *this);  // a window is read by its caption
+    TellAria(*this, Id());  // a window is read by its caption
 }
 
 void WebForm::StyleChanged() {

@@ -42,13 +42,13 @@ public:
     void Present() override;
 
 protected:
+    void AccessibleChanged(platform::AccessibleProperty) override;
     platform::PixelSize FramePx() const override;
     void Relayout() override;
     platform::Area WindowOrigin() const override { return {}; }
     void MoveWindow(double, double) override {}
     void ShowCaption(const std::string& caption) override;
     void StyleChanged() override;
-    void AccessibleChanged(platform::AccessibleProperty) override { TellAccessible(Id(), *this); }
 
 private:
     void Repaint();

@@ -40,7 +40,7 @@ enum VermoRole : int {
     VERMO_ROLE_DISPLAY = 7,  // a number, read when asked
     VERMO_ROLE_GRAPHIC = 8,
 };
-void vermo_element_accessible(int id, int role, const char* name, const char* value, const char* description);
+void vermo_element_aria(int id, int role, const char* name, const char* value, const char* description);
 
 // A form's caption; whether it is a dialog (frmWinners, frmNewLevel: centred over its owner
 // when centre is 1); its client area's back colour.

@@ -7,7 +7,8 @@
 // boxes as page elements; modal forms and message boxes that keep their caller waiting
 // (Asyncify: one waiting handler at a time, the game never nests them); the timer on the
 // page's timers; the mouse and touch; the clock and the random source as on the desktop; the
-// records file as six bytes in localStorage, read-merge-written under a Web Lock.
+// records file as six bytes in localStorage, read-merge-written under a Web Lock; what
+// assistive tools read of the controls, as ARIA roles, names and descriptions.
 //
 // Cannot: place windows on a desktop (they stand centred in the page, Left and Top are only
 // kept); keep a key the browser takes for itself (the menu reaches every command still); wait

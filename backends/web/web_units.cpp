@@ -41,7 +41,7 @@ void PresentAll() {
     for (Presentable* p : asked) p->Present();
 }
 
-void TellAccessible(int id, const platform::Control& control) {
+void TellAria(const platform::Control& control, int id) {
     using platform::Role;
     int role = VERMO_ROLE_DEFAULT;
     switch (control.AccessibleRole()) {
@@ -55,7 +55,7 @@ void TellAccessible(int id, const platform::Control& control) {
         case Role::Display: role = VERMO_ROLE_DISPLAY; break;
         case Role::Graphic: role = VERMO_ROLE_GRAPHIC; break;
     }
-    vermo_element_accessible(id, role, platform::SpokenName(control).c_str(), control.AccessibleValue().c_str(),
+    vermo_element_aria(id, role, platform::SpokenName(control).c_str(), control.AccessibleValue().c_str(),
                              control.AccessibleDescription().c_str());
 }
 

@@ -35,8 +35,8 @@ private:
     int id_;
 };
 
-// Tells the page what assistive tools read of the control element `id` stands for.
-void TellAccessible(int id, const platform::Control& control);
+// Tells the page what assistive tools read of a control or a form, element `id`.
+void TellAria(const platform::Control& control, int id);
 
 // Surfaces changed by a handler are shown once it has returned: one copy to the page each.
 class Presentable {

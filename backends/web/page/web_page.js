@@ -107,8 +107,10 @@ mergeInto(LibraryManager.library, {
       var owner = form.owner && VermoPage.elements[form.owner];
       if (owner && owner.shown) {
         var o = VermoPage.size(owner);
-        x = owner.x + Math.floor((o.w - s.w) / 2);
-        y = owner.y + Math.floor((o.h - s.h) / 2);
+        // Centred over its owner, or where a desktop puts a new window: a step down its owner's
+        // title bar from its corner.
+        x = form.centre ? owner.x + Math.floor((o.w - s.w) / 2) : owner.x + 25;
+        y = form.centre ? owner.y + Math.floor((o.h - s.h) / 2) : owner.y + 25;
         x = Math.max(0, Math.min(x, room.w - s.w));
         y = Math.max(0, Math.min(y, room.h - s.h));
       } else {
@@ -179,6 +181,8 @@ mergeInto(LibraryManager.library, {
       bar.className = 'vermo-titlebar';
       var title = document.createElement('span');
       title.className = 'vermo-title';
+      title.id = 'vermo-title-' + id;
+      el.setAttribute('aria-labelledby', title.id);
       var close = document.createElement('button');
       close.className = 'vermo-close';
       close.tabIndex = -1;
@@ -202,9 +206,10 @@ mergeInto(LibraryManager.library, {
     },
 
     // ARIA for what the game says of an element (VermoRole of web_page.h). A canvas has no text,
-    // so a number it shows is read with its name; the mines left also go into a polite live
-    // region of their own, out of sight, so a change is announced; the time is only read.
-    ariaRoles: [null, null, 'region', 'dialog', 'button', 'img', 'timer', 'img', 'img'],
+    // so a number it shows is read with its name. The mines left are a polite live region whose
+    // content, the canvas's fallback text (never drawn), changes with the number, so a change
+    // is announced; the time is only read.
+    ariaRoles: [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img'],
     accessible: function(id, e, role, name, value, description) {
       var el = e.el;
       var set = function(attribute, text) {
@@ -225,14 +230,9 @@ mergeInto(LibraryManager.library, {
         });
       }
       if (role === 5) {
-        if (!e.live) {
-          e.live = document.createElement('div');
-          e.live.className = 'vermo-live';
-          e.live.setAttribute('aria-live', 'polite');
-          e.live.setAttribute('aria-atomic', 'true');
-          document.body.appendChild(e.live);
-        }
-        e.live.textContent = value ? name + ': ' + value : '';
+        el.setAttribute('aria-live', 'polite');
+        el.setAttribute('aria-atomic', 'true');
+        el.textContent = value ? name + ': ' + value : name;
       }
     },
 
@@ -552,13 +552,12 @@ mergeInto(LibraryManager.library, {
       if (e.waiter) setTimeout(e.waiter, 0);
     }
     if (e.inside) e.inside.remove();
-    if (e.live) e.live.remove();
     e.el.remove();
     delete VermoPage.elements[id];
   },
 
-  vermo_element_accessible__deps: ['$VermoPage'],
-  vermo_element_accessible: function(id, role, name, value, description) {
+  vermo_element_aria__deps: ['$VermoPage'],
+  vermo_element_aria: function(id, role, name, value, description) {
     var e = VermoPage.elements[id];
     if (e) VermoPage.accessible(id, e, role, UTF8ToString(name), UTF8ToString(value), UTF8ToString(description));
   },

@@ -1,6 +1,6 @@
 // What a screen reader finds on the page: the ARIA roles, names and descriptions of the main
 // window's controls and of the two windows of the menu, the numbers read with their names, the
-// mines left in a polite live region (the time only read), the picture holders hidden, and the
+// mines left a polite live region (the time only read), the picture holders hidden, and the
 // face pressed as a tool presses it.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
@@ -49,7 +49,7 @@ for (const name of BROWSERS) {
       assert.deepEqual(read['Вермо'], {role: 'region', description: null, modal: null, tag: 'div'});
       assert.deepEqual(read['Поле'], {role: 'img', description: '9 на 9, осталось мин: 10, игра не начата', modal: null,
                                       tag: 'canvas'});
-      assert.deepEqual(read['Осталось мин: 10'], {role: 'img', description: null, modal: null, tag: 'canvas'});
+      assert.deepEqual(read['Осталось мин: 10'], {role: 'status', description: null, modal: null, tag: 'canvas'});
       assert.deepEqual(read['Время: 0'], {role: 'timer', description: null, modal: null, tag: 'canvas'});
       assert.deepEqual(read['Новая игра'], {role: 'button', description: 'весёлое лицо', modal: null, tag: 'canvas'});
       // Only the mines left are announced; the 27 holders of pictures are out of the tree.

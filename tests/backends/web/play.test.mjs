@@ -46,6 +46,10 @@ for (const name of BROWSERS) {
       await clickCell(page, 9, 9, 'right');
       assert.equal(await cellLook(page, 9, 9), FLAGGED);
       assert.notDeepEqual(await displayDigits(page, 'mines'), minesBefore);
+      // What a screen reader reads of the panel follows it.
+      assert.deepEqual(await page.$$eval('.vermo-form[data-caption="Вермо"] .vermo-inside > canvas',
+        (all) => all.map((c) => [c.getAttribute('role'), c.getAttribute('aria-label')])),
+      [['status', 'Осталось мин: 9'], ['button', 'Новая игра'], ['timer', 'Время: 0']]);
       await clickCell(page, 9, 9, 'right');
       assert.equal(await cellLook(page, 9, 9), CLOSED);
       assert.deepEqual(await displayDigits(page, 'mines'), minesBefore);
