@@ -22,11 +22,11 @@ export async function launch(name) {
   });
 }
 
-// A page of the given viewport and device pixel ratio.
-export async function openPage(browser, {width = 800, height = 600, ratio = 1} = {}) {
+// A page of the given viewport and device pixel ratio, with a touch screen when asked.
+export async function openPage(browser, {width = 800, height = 600, ratio = 1, touch = false} = {}) {
   const context = browser.defaultBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({width, height, deviceScaleFactor: ratio});
+  await page.setViewport({width, height, deviceScaleFactor: ratio, hasTouch: touch});
   return page;
 }
 

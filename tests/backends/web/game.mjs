@@ -26,8 +26,8 @@ export function withBrowser(name, site = TEST_SITE) {
 }
 
 // A page of the game, loaded; `search` is the URL's query ("?rnd=...").
-export async function openGame(state, {search = '', ratio = 1, width = 640, height = 480, records} = {}) {
-  const page = await openPage(state.browser, {width, height, ratio});
+export async function openGame(state, {search = '', ratio = 1, width = 640, height = 480, touch = false, records} = {}) {
+  const page = await openPage(state.browser, {width, height, ratio, touch});
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
   if (records !== undefined) {
@@ -90,6 +90,13 @@ export async function cellLook(page, i, j) {
   if (pennant === '255,0,0') return FLAGGED;
   if (corner === '255,255,255') return CLOSED;
   return far === '255,255,255' ? PRESSED : OPENED;
+}
+
+// Where on the page the middle of a cell lies.
+export async function cellPoint(page, i, j) {
+  const {field} = await handles(page);
+  const c = cellCorner(i, j);
+  return pagePoint(field, c.x + 8, c.y + 8);
 }
 
 export async function pressCell(page, i, j, button = 'left') {

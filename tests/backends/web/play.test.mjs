@@ -6,7 +6,7 @@ import {describe, test} from 'node:test';
 
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
-  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, clickCell, clickFace, displayDigits,
+  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, cellPoint, clickCell, clickFace, displayDigits,
   faceHeight, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
   withBrowser,
 } from './game.mjs';
@@ -57,6 +57,16 @@ for (const name of BROWSERS) {
         document.querySelector('canvas.vermo-canvas').dispatchEvent(
           new MouseEvent('contextmenu', {bubbles: true, cancelable: true, button: 2})));
       assert.equal(menuShown, false);
+      await page.close();
+    });
+
+    test('a tap on a touch screen opens a cell as the left button does', async () => {
+      const page = await openGame(state, {search: SCRIPTED, touch: true});
+      await page.keyboard.press('F3');
+      const at = await cellPoint(page, 2, 3);
+      await page.touchscreen.tap(at.x, at.y);
+      assert.equal(await cellLook(page, 2, 3), OPENED);
+      assert.equal(await cellLook(page, 9, 9), CLOSED);
       await page.close();
     });
 
