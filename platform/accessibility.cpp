@@ -21,4 +21,11 @@ void NameBy(Control& control, Label& caption) {
     control.SetAccessibleName(WithoutAccessKey(caption.Caption()));
 }
 
+std::string SpokenName(const Control& control) {
+    if (!control.AccessibleName().empty()) return control.AccessibleName();
+    if (auto* label = dynamic_cast<const Label*>(&control)) return WithoutAccessKey(label->Caption());
+    if (auto* form = dynamic_cast<const Form*>(&control)) return form->Caption();
+    return {};
+}
+
 }  // namespace platform

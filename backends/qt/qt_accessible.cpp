@@ -169,13 +169,7 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    QString Name() const {
-        if (!control_.AccessibleName().empty()) return ToQString(control_.AccessibleName());
-        if (auto* label = dynamic_cast<const platform::Label*>(&control_))
-            return ToQString(platform::WithoutAccessKey(label->Caption()));
-        if (auto* form = dynamic_cast<const platform::Form*>(&control_)) return ToQString(form->Caption());
-        return {};
-    }
+    QString Name() const { return ToQString(platform::SpokenName(control_)); }
 
     platform::Control& control_;
 };

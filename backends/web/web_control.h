@@ -10,12 +10,6 @@
 
 namespace webui {
 
-// What assistive tools read of a control or a form, given to its element.
-inline void TellAria(const platform::Accessible& a, int id) {
-    vermo_element_aria(id, static_cast<int>(a.AccessibleRole()), a.AccessibleName().c_str(),
-                       a.AccessibleValue().c_str(), a.AccessibleDescription().c_str());
-}
-
 // Base: the shared control it makes real, a PlacedControl of the game's kind of control.
 template <class Base>
 class WebControl : public Base, public Receiver {

@@ -45,6 +45,10 @@ EMSCRIPTEN_KEEPALIVE void vermo_on_tick(int id) {
     Deliver(id, [](webui::Receiver& r) { r.OnTick(); });
 }
 
+EMSCRIPTEN_KEEPALIVE void vermo_on_press(int id) {
+    Deliver(id, [](webui::Receiver& r) { r.OnPress(); });
+}
+
 EMSCRIPTEN_KEEPALIVE void vermo_on_hide() {
     auto& system = static_cast<webui::WebSystem&>(platform::Sys());
     if (system.Hidden && !platform::ProgramEnded()) system.Hidden();

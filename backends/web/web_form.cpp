@@ -64,7 +64,10 @@ void WebForm::SetVisible(bool visible) {
 
 void WebForm::AccessibleChanged(platform::AccessibleProperty) { TellAria(*this, Id()); }
 
-void WebForm::ShowCaption(const std::string& caption) { vermo_form_caption(Id(), caption.c_str()); }
+void WebForm::ShowCaption(const std::string& caption) {
+    vermo_form_caption(Id(), caption.c_str());
+    TellAria(*this, Id());  // a window is read by its caption
+}
 
 void WebForm::StyleChanged() {
     vermo_form_center(Id(), StartUpPositionSet() == platform::StartUpPosition::CenterOwner ? 1 : 0);

@@ -15,6 +15,10 @@ public:
     void SetPicture(const platform::Picture& picture) override;
 
     void OnMouse(bool down, int button, int shift, double x, double y) override;
+    // A tool's press of the face runs the same Click as the player's.
+    void OnPress() override {
+        if (AccessibleRole() == platform::Role::PushButton) platform::Fire(Click);
+    }
     void Present() override;
 
 protected:

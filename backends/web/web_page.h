@@ -26,6 +26,22 @@ void vermo_element_place(int id, int x, int y, int w, int h);
 void vermo_element_visible(int id, int visible);
 void vermo_element_remove(int id);
 
+// What assistive tools read of an element: its role, name, value and description. The page
+// gives them as ARIA: a number shown is read with its name ("Время: 12"), the mines left also
+// go into a polite live region, a push button takes a tool's press (vermo_on_press).
+enum VermoRole : int {
+    VERMO_ROLE_DEFAULT = 0,  // as the element's kind is read
+    VERMO_ROLE_HIDDEN = 1,   // out of the tree
+    VERMO_ROLE_WINDOW = 2,   // a window: a region named by its caption
+    VERMO_ROLE_DIALOG = 3,   // a modal window
+    VERMO_ROLE_BUTTON = 4,
+    VERMO_ROLE_STATUS = 5,   // announced politely as it changes
+    VERMO_ROLE_TIMER = 6,    // read when asked
+    VERMO_ROLE_DISPLAY = 7,  // a number, read when asked
+    VERMO_ROLE_GRAPHIC = 8,
+};
+void vermo_element_aria(int id, int role, const char* name, const char* value, const char* description);
+
 // A form's caption; whether it is a dialog (frmWinners, frmNewLevel: centred over its owner
 // when centre is 1); its client area's back colour.
 void vermo_form_caption(int form, const char* caption);
@@ -52,11 +68,6 @@ void vermo_label_measure(int id, int* w, int* h);
 char* vermo_textbox_text(int id);
 void vermo_textbox_set(int id, const char* text);
 void vermo_textbox_focus(int id);
-
-// What assistive tools read of an element, as ARIA: the game's role (the order of
-// platform::Role: 0 its kind's own, 1 hidden, 2 window, 3 dialog, 4 push button, 5 status,
-// 6 timer, 7 display, 8 graphic), name, value and description.
-void vermo_element_aria(int id, int role, const char* name, const char* value, const char* description);
 
 // A menu item of a form: parent 0 stands on the menu bar (a title, or a command of its own
 // when it gets no children); "-" is a separator; shortcut 0 none, 1 F1, 3 F3, 12 F12.
@@ -113,6 +124,8 @@ void vermo_on_mouse(int id, int down, int button, int shift, double x, double y)
 void vermo_on_menu(int id);
 void vermo_on_close(int form);
 void vermo_on_tick(int id);
+// An assistive tool pressed a push button: a click that no mouse press made.
+void vermo_on_press(int id);
 // The page is being hidden or left: the best times are saved now.
 void vermo_on_hide();
 }

@@ -1,5 +1,8 @@
 #include "backends/web/web_units.h"
 
+#include "backends/web/web_page.h"
+#include "platform/controls.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +39,24 @@ void PresentAll() {
     std::vector<Presentable*> asked;
     asked.swap(Asked());
     for (Presentable* p : asked) p->Present();
+}
+
+void TellAria(const platform::Control& control, int id) {
+    using platform::Role;
+    int role = VERMO_ROLE_DEFAULT;
+    switch (control.AccessibleRole()) {
+        case Role::Default: role = VERMO_ROLE_DEFAULT; break;
+        case Role::Hidden: role = VERMO_ROLE_HIDDEN; break;
+        case Role::Window: role = VERMO_ROLE_WINDOW; break;
+        case Role::Dialog: role = VERMO_ROLE_DIALOG; break;
+        case Role::PushButton: role = VERMO_ROLE_BUTTON; break;
+        case Role::Status: role = VERMO_ROLE_STATUS; break;
+        case Role::Timer: role = VERMO_ROLE_TIMER; break;
+        case Role::Display: role = VERMO_ROLE_DISPLAY; break;
+        case Role::Graphic: role = VERMO_ROLE_GRAPHIC; break;
+    }
+    vermo_element_aria(id, role, platform::SpokenName(control).c_str(), control.AccessibleValue().c_str(),
+                             control.AccessibleDescription().c_str());
 }
 
 }  // namespace webui

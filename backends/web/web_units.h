@@ -3,6 +3,10 @@
 // desktop builds' own, so a window's client area comes out the same size), and the events of
 // the page reaching the game's objects by element id.
 
+namespace platform {
+class Control;
+}
+
 namespace webui {
 
 inline constexpr int FrameBorderPx = 3;  // left, right and bottom edge of a fixed window
@@ -22,12 +26,17 @@ public:
     virtual void OnMenu() {}
     virtual void OnClose() {}
     virtual void OnTick() {}
+    // An assistive tool pressed the element (a click that no mouse press made).
+    virtual void OnPress() {}
 
     static Receiver* Find(int id);
 
 private:
     int id_;
 };
+
+// Tells the page what assistive tools read of a control or a form, element `id`.
+void TellAria(const platform::Control& control, int id);
 
 // Surfaces changed by a handler are shown once it has returned: one copy to the page each.
 class Presentable {

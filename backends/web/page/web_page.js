@@ -211,6 +211,37 @@ mergeInto(LibraryManager.library, {
               menubar: null, items: []};
     },
 
+    // ARIA for what the game says of an element (VermoRole of web_page.h). A canvas has no text,
+    // so a number it shows is read with its name. The mines left are a polite live region whose
+    // content, the canvas's fallback text (never drawn), changes with the number, so a change
+    // is announced; the time is only read.
+    ariaRoles: [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img'],
+    accessible: function(id, e, role, name, value, description) {
+      var el = e.el;
+      var set = function(attribute, text) {
+        if (text) el.setAttribute(attribute, text); else el.removeAttribute(attribute);
+      };
+      set('aria-hidden', role === 1 ? 'true' : '');
+      set('role', VermoPage.ariaRoles[role]);
+      var number = role >= 5 && role <= 7;
+      // A label reads its own text; a window, a box and the game's own roles take the name.
+      if (role !== 0 || e.kind === 1 || e.kind === 4) set('aria-label', number && value ? name + ': ' + value : name);
+      set('aria-description', description);
+      set('aria-modal', role === 3 ? 'true' : '');
+      if (role === 4 && !e.pressable) {
+        e.pressable = true;
+        // A tool's press is a click that no mouse press made; the mouse's own goes as before.
+        el.addEventListener('click', function(ev) {
+          if (ev.detail === 0) Module['_vermo_on_press'](id);
+        });
+      }
+      if (role === 5) {
+        el.setAttribute('aria-live', 'polite');
+        el.setAttribute('aria-atomic', 'true');
+        el.textContent = value ? name + ': ' + value : name;
+      }
+    },
+
     newControl: function(id, kind, parent, inset) {
       var el;
       if (kind === 2) {
@@ -531,25 +562,11 @@ mergeInto(LibraryManager.library, {
     delete VermoPage.elements[id];
   },
 
-  // The game's roles as ARIA's; a form is read by its caption, a label by its text, a text box
-  // by its text, unless the game names them.
+  vermo_element_aria__deps: ['$VermoPage'],
   vermo_element_aria: function(id, role, name, value, description) {
     var e = VermoPage.elements[id];
-    if (!e) return;
-    var el = e.el;
-    var label = UTF8ToString(name), shown = UTF8ToString(value), about = UTF8ToString(description);
-    var roles = [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img'];
-    var aria = roles[role] || null;
-    if (aria) el.setAttribute('role', aria); else el.removeAttribute('role');
-    el.toggleAttribute('aria-hidden', role === 1);
-    if (role === 1) el.setAttribute('aria-hidden', 'true');
-    if (role === 3) el.setAttribute('aria-modal', 'true'); else el.removeAttribute('aria-modal');
-    if (role === 5) el.setAttribute('aria-live', 'polite'); else if (role === 6) el.setAttribute('aria-live', 'off');
-    var read = label && shown ? label + ': ' + shown : label || shown;
-    if (read) el.setAttribute('aria-label', read); else el.removeAttribute('aria-label');
-    if (about) el.setAttribute('aria-description', about); else el.removeAttribute('aria-description');
+    if (e) VermoPage.accessible(id, e, role, UTF8ToString(name), UTF8ToString(value), UTF8ToString(description));
   },
-
   vermo_form_caption: function(id, caption) {
     var e = VermoPage.elements[id];
     var text = UTF8ToString(caption);
