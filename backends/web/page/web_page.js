@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     elements: {},      // id -> {kind, el, ...}
     pressed: {},       // mouse button -> id of the element that had its press
     timers: {},        // id -> interval handle (or true in the test build)
+    waits: [],         // the test build's one-time waits, run at the tests' next tick
     locks: {},         // name -> release
     hiding: false,
     busy: false,       // a save waits for the lock: no input reaches the game meanwhile
@@ -61,6 +62,9 @@ mergeInto(LibraryManager.library, {
       if (VermoPage.test()) {
         window['vermoTest'] = {
           'tick': function() {
+            var due = VermoPage.waits;
+            VermoPage.waits = [];
+            due.forEach(function(fn) { fn(); });
             Object.keys(VermoPage.timers).forEach(function(id) { Module['_vermo_on_tick'](+id); });
           },
         };
@@ -304,16 +308,21 @@ mergeInto(LibraryManager.library, {
       el.setPointerCapture(ev.pointerId);
       var start = VermoPage.at(id, ev);
       var held = false;
-      var timer = setTimeout(function() { held = true; }, 500);
+      // The game takes a release only of the button it saw pressed: the hold presses the right.
+      var cancel = VermoPage.later(500, function() {
+        if (!VermoPage.elements[id] || VermoPage.busy) return;
+        held = true;
+        Module['_vermo_on_mouse'](id, 1, 2, 0, start.x, start.y);
+      });
       Module['_vermo_on_mouse'](id, 1, 1, 0, start.x, start.y);
       var move = function(mv) {
         if (mv.pointerId !== ev.pointerId) return;
         var p = VermoPage.at(id, mv);
-        if (Math.abs(p.x - start.x) > 8 || Math.abs(p.y - start.y) > 8) clearTimeout(timer);
+        if (Math.abs(p.x - start.x) > 8 || Math.abs(p.y - start.y) > 8) cancel();
       };
       var up = function(upEv) {
         if (upEv.pointerId !== ev.pointerId) return;
-        clearTimeout(timer);
+        cancel();
         el.removeEventListener('pointermove', move);
         el.removeEventListener('pointerup', up);
         el.removeEventListener('pointercancel', up);
@@ -324,6 +333,16 @@ mergeInto(LibraryManager.library, {
       el.addEventListener('pointermove', move);
       el.addEventListener('pointerup', up);
       el.addEventListener('pointercancel', up);
+    },
+
+    // Runs fn once after ms; returns what cancels it. The test build waits for the tests' tick.
+    later: function(ms, fn) {
+      if (!VermoPage.test()) {
+        var handle = setTimeout(fn, ms);
+        return function() { clearTimeout(handle); };
+      }
+      VermoPage.waits.push(fn);
+      return function() { VermoPage.waits = VermoPage.waits.filter(function(f) { return f !== fn; }); };
     },
 
     modalOpen: function() { return !!document.querySelector('.vermo-backdrop'); },
@@ -788,6 +807,7 @@ mergeInto(LibraryManager.library, {
       if (VermoPage.timers[id] !== true) clearInterval(VermoPage.timers[id]);
     });
     VermoPage.timers = {};
+    VermoPage.waits = [];
     VermoPage.line('Игра окончена.', true);
   },
 

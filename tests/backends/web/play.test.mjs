@@ -1,6 +1,6 @@
 // Mouse play on the page: the pressed look, a release outside the field, flags with the right
-// button and no context menu, the face and F3; a scripted game won, its best time in
-// localStorage at once and in "Лучшие игроки" after a reload; F12.
+// button and no context menu, the face and F3; a touch tap, a hold and a moved press; a scripted
+// game won, its best time in localStorage at once and in "Лучшие игроки" after a reload; F12.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
@@ -69,6 +69,38 @@ for (const name of BROWSERS) {
       assert.equal(await cellLook(page, 9, 9), CLOSED);
       await page.close();
     });
+
+    // The half second passes at a tick; a press released or moved before it is a tap. A move
+    // under Chromium's touch slop (about 15 pixels) never reaches the page, so this one is longer.
+    for (const {name: pressName, heldPast, moved, look} of [
+      {name: 'held still past the half second sets a flag', heldPast: true, moved: 0, look: FLAGGED},
+      {name: 'released before the half second opens the cell', heldPast: false, moved: 0, look: OPENED},
+      {name: 'moved before the half second is no hold; it opens the cell', heldPast: true, moved: 20, look: OPENED},
+    ]) {
+      test(`a touch press ${pressName}`, async () => {
+        const page = await openGame(state, {search: SCRIPTED, touch: true});
+        await page.keyboard.press('F3');
+        const minesBefore = await displayDigits(page, 'mines');
+        const at = await cellPoint(page, 2, 3);
+        await page.touchscreen.touchStart(at.x, at.y);
+        assert.equal(await cellLook(page, 2, 3), PRESSED);
+        if (moved) await page.touchscreen.touchMove(at.x + moved, at.y);
+        if (heldPast) await tick(page);
+        // Held, the cell keeps the pressed look the mouse gives it until the release. (A browser
+        // may take the move for a pan and cancel the press: then the cell is open already.)
+        if (!moved) assert.equal(await cellLook(page, 2, 3), PRESSED);
+        await page.touchscreen.touchEnd();
+        // A wait left behind by the release would turn the next tick into a hold.
+        await tick(page);
+        assert.equal(await cellLook(page, 2, 3), look);
+        assert.equal(await cellLook(page, 9, 9), CLOSED);
+        const minesShown = await displayDigits(page, 'mines');
+        if (look === FLAGGED) assert.notDeepEqual(minesShown, minesBefore);
+        else assert.deepEqual(minesShown, minesBefore);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+    }
 
     test('a mine lost shows the sad face; the face starts a new game with the smile', async () => {
       const page = await openGame(state, {search: SCRIPTED});
