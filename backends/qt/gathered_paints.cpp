@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "backends/qt/qt_picture.h"
 
@@ -16,6 +18,8 @@ constexpr std::size_t MaxPictures = 64;
 }  // namespace
 
 bool GatheredPaints::Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y) {
+    // Rows already copied would miss this paint, so a copy under way is finished first.
+    if (nextRow_ >= 0) ApplyTo(image);
     // This runs once per cell of a field that opens at once: a picture is looked at once, and
     // found again by the address of its data, which cannot be reused while it is held.
     if (last_ >= pictures_.size() || pictures_[last_].picture.Data() != picture.Data()) {
@@ -40,8 +44,20 @@ bool GatheredPaints::Add(QImage& image, QSize size, const platform::Picture& pic
         left_ = std::min(left_, left), top_ = std::min(top_, top);
         right_ = std::max(right_, right), bottom_ = std::max(bottom_, bottom);
     }
+    if (!anyUntaken_) {
+        anyUntaken_ = true;
+        untakenLeft_ = left, untakenTop_ = top, untakenRight_ = right, untakenBottom_ = bottom;
+    } else {
+        untakenLeft_ = std::min(untakenLeft_, left), untakenTop_ = std::min(untakenTop_, top);
+        untakenRight_ = std::max(untakenRight_, right), untakenBottom_ = std::max(untakenBottom_, bottom);
+    }
     paints_.push_back({x, y, static_cast<std::uint32_t>(last_)});
     return true;
+}
+
+QRect GatheredPaints::TakeArea() {
+    if (!std::exchange(anyUntaken_, false)) return QRect();
+    return QRect(QPoint(untakenLeft_, untakenTop_), QPoint(untakenRight_, untakenBottom_));
 }
 
 GatheredPaints::Crossing GatheredPaints::Clip(std::int32_t order, int imageWidth, int imageHeight) const {
@@ -65,55 +81,94 @@ void CopyRow(uchar* to, const uchar* from, std::int32_t bytes) {
 
 }  // namespace
 
-void GatheredPaints::ApplyTo(QImage& image) {
-    if (paints_.empty()) {
-        Discard();  // pictures held for paints that fell outside
-        return;
-    }
-    const int firstRow = top_;
+void GatheredPaints::Start() {
     const int rows = bottom_ - top_ + 1;
     // Paints sorted by their first row, each row's paints in the order they were asked for.
     startOfRow_.assign(static_cast<std::size_t>(rows) + 1, 0);
-    for (const Paint& p : paints_) ++startOfRow_[static_cast<std::size_t>(std::max(p.y, 0) - firstRow) + 1];
+    for (const Paint& p : paints_) ++startOfRow_[static_cast<std::size_t>(std::max(p.y, 0) - top_) + 1];
     for (int r = 0; r < rows; ++r) startOfRow_[static_cast<std::size_t>(r) + 1] += startOfRow_[static_cast<std::size_t>(r)];
     byTop_.resize(paints_.size());
     freeOfRow_.assign(startOfRow_.begin(), startOfRow_.end() - 1);
     for (std::size_t n = 0; n < paints_.size(); ++n)
-        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - firstRow)]++)] =
+        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - top_)]++)] =
             static_cast<std::int32_t>(n);
+    tallest_ = 0;
+    for (const Held& held : pictures_) tallest_ = std::max(tallest_, held.height);
+    nextRow_ = 0;
+}
 
+void GatheredPaints::CopyRows(QImage& image, uchar* bits, int from, int to, Scratch& scratch) const {
     const int width = image.width(), height = image.height();
-    uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    crossing_.clear();
-    int firstEnd = 0;  // the first row on which one of the crossing paints ends
-    for (int r = 0; r < rows; ++r) {
+    std::vector<Crossing>& crossing = scratch.crossing;
+    std::vector<Crossing>& merged = scratch.merged;
+    // The paints that began above `from` and reach down to it, already part of the way down.
+    crossing.clear();
+    for (int r = std::max(0, from - tallest_ + 1); r < from; ++r)
+        for (auto n = startOfRow_[static_cast<std::size_t>(r)]; n < startOfRow_[static_cast<std::size_t>(r) + 1]; ++n) {
+            Crossing c = Clip(byTop_[static_cast<std::size_t>(n)], width, height);
+            if (c.bottom < top_ + from) continue;
+            c.from += (from - r) * c.stride;
+            crossing.push_back(c);
+        }
+    std::sort(crossing.begin(), crossing.end(), [](const Crossing& a, const Crossing& b) { return a.order < b.order; });
+    int firstEnd = FirstEnd(crossing);  // the first row on which one of the crossing paints ends
+    for (int r = from; r <= to; ++r) {
         const auto arriving = byTop_.begin() + startOfRow_[static_cast<std::size_t>(r)];
         const auto arrived = byTop_.begin() + startOfRow_[static_cast<std::size_t>(r) + 1];
         if (arriving != arrived) {
             // Kept in the order asked for, so the later of two overlapping paints is copied last.
-            merged_.clear();
+            merged.clear();
             auto next = arriving;
-            for (const Crossing& c : crossing_) {
-                for (; next != arrived && *next < c.order; ++next) merged_.push_back(Clip(*next, width, height));
-                merged_.push_back(c);
+            for (const Crossing& c : crossing) {
+                for (; next != arrived && *next < c.order; ++next) merged.push_back(Clip(*next, width, height));
+                merged.push_back(c);
             }
-            for (; next != arrived; ++next) merged_.push_back(Clip(*next, width, height));
-            crossing_.swap(merged_);
-            firstEnd = FirstEnd(crossing_);
+            for (; next != arrived; ++next) merged.push_back(Clip(*next, width, height));
+            crossing.swap(merged);
+            firstEnd = FirstEnd(crossing);
         }
-        const int y = firstRow + r;
+        const int y = top_ + r;
         uchar* const line = bits + y * stride;
-        for (Crossing& c : crossing_) {
+        for (Crossing& c : crossing) {
             CopyRow(line + c.offset, c.from, c.bytes);
             c.from += c.stride;
         }
-        if (y == firstEnd && !crossing_.empty()) {
-            std::erase_if(crossing_, [y](const Crossing& c) { return c.bottom == y; });
-            firstEnd = FirstEnd(crossing_);
+        if (y == firstEnd && !crossing.empty()) {
+            std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
+            firstEnd = FirstEnd(crossing);
         }
     }
-    Discard();
+}
+
+void GatheredPaints::ApplyRows(QImage& image, int firstRow, int lastRow, const RowsCopied& then) {
+    const bool pending = !paints_.empty();
+    if (!pending) Discard();  // pictures held for paints that fell outside
+    if (pending && nextRow_ < 0) Start();
+    // The rows that take paints, and the rows handed on; either may be empty.
+    const int copyFrom = pending ? top_ + nextRow_ : std::numeric_limits<int>::max();
+    const int copyTo = pending ? std::min(bottom_, lastRow) : -1;
+    const int thenFrom = then ? std::max(firstRow, 0) : std::numeric_limits<int>::max();
+    const int thenTo = then ? std::min(lastRow, image.height() - 1) : -1;
+    const int from = std::min(copyTo >= copyFrom ? copyFrom : std::numeric_limits<int>::max(), thenFrom);
+    const int to = std::max(copyTo >= copyFrom ? copyTo : -1, thenTo);
+    if (to < from) return;
+    uchar* const bits = pending ? image.bits() : nullptr;  // an image shared elsewhere is copied here, once
+    // A large copy is shared out among the cores, each taking whole rows of its own.
+    const std::int64_t bytes = std::int64_t{to - from + 1} * image.bytesPerLine() * (then && pending ? 2 : 1);
+    const int parts = static_cast<int>(std::clamp<std::int64_t>(bytes / BytesPerPart, 1, RowWorkers::Parts()));
+    scratch_.resize(static_cast<std::size_t>(parts));
+    rowWorkers_.Run(parts, [&](int part) {
+        const int first = from + (to - from + 1) * part / parts;
+        const int last = from + (to - from + 1) * (part + 1) / parts - 1;
+        const int a = std::max(first, copyFrom), b = std::min(last, copyTo);
+        if (a <= b) CopyRows(image, bits, a - top_, b - top_, scratch_[static_cast<std::size_t>(part)]);
+        const int c = std::max(first, thenFrom), d = std::min(last, thenTo);
+        if (c <= d) then(c, d);
+    });
+    if (!pending || copyTo < copyFrom) return;
+    nextRow_ = copyTo - top_ + 1;
+    if (top_ + nextRow_ > bottom_) Discard();
 }
 
 int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
@@ -125,6 +180,7 @@ int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
 void GatheredPaints::Discard() {
     paints_.clear();
     pictures_.clear();
+    nextRow_ = -1;
 }
 
 }  // namespace qtui

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "backends/qt/row_workers.h"
 #include "platform/picture.h"
 
 namespace qtui {
@@ -19,12 +21,22 @@ public:
     // clipped to the image; false when it would change nothing (outside, empty, or not of the
     // surfaces' format).
     bool Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y);
+    // Rows first to last of the image, copied; called on several threads at once for rows apart.
+    using RowsCopied = std::function<void(int first, int last)>;
+
     // Copies everything gathered into `image`, the image it was gathered for, and forgets it.
-    void ApplyTo(QImage& image);
+    void ApplyTo(QImage& image) { ApplyRows(image, 0, bottom_, {}); }
+    // Copies what lands on the image's rows down to `lastRow`, resuming below the rows done by
+    // the last call; a paint gathered meanwhile first finishes them all. What is gathered is
+    // forgotten once its last row is copied. `then` is given rows firstRow to lastRow, each
+    // part as soon as it is done and on the same thread, so it finds them in the cache.
+    void ApplyRows(QImage& image, int firstRow, int lastRow, const RowsCopied& then);
     void Discard();
     bool Empty() const { return paints_.empty(); }
     // The rectangle the gathered paints cover together.
     QRect Area() const { return Empty() ? QRect() : QRect(QPoint(left_, top_), QPoint(right_, bottom_)); }
+    // The rectangle covered by every paint gathered since the last call, copied or not.
+    QRect TakeArea();
 
 private:
     // One per paint, kept small: a field that opens at once gathers tens of thousands of them.
@@ -50,7 +62,17 @@ private:
         std::int32_t order;         // among the gathered paints
     };
 
+    // What one worker keeps while it copies rows.
+    struct Scratch {
+        std::vector<Crossing> crossing, merged;
+    };
+
     Crossing Clip(std::int32_t order, int imageWidth, int imageHeight) const;
+    // Sorts the gathered paints by their first row, ready to copy.
+    void Start();
+    // Copies what lands on rows `from` to `to`, counted from top_, into the image at `bits`.
+    // Copies of rows that do not overlap may run at once.
+    void CopyRows(QImage& image, uchar* bits, int from, int to, Scratch& scratch) const;
     // The last row of the paint that ends first; 0 when there are none.
     static int FirstEnd(const std::vector<Crossing>& paints);
 
@@ -58,9 +80,17 @@ private:
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
     std::vector<Paint> paints_;  // in the order they were asked for
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    bool anyUntaken_ = false;
+    int untakenLeft_ = 0, untakenTop_ = 0, untakenRight_ = 0, untakenBottom_ = 0;
     // Reused between applications: paints by first row, and the ones crossing the current row.
     std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
-    std::vector<Crossing> crossing_, merged_;
+    int tallest_ = 0;  // of the pictures held
+    // Where a copy that stopped part of the way resumes, counted from top_; -1 before it starts.
+    int nextRow_ = -1;
+    // Less than this many bytes for each core is copied faster by one than shared out.
+    static constexpr std::int64_t BytesPerPart = 256 * 1024;
+    RowWorkers rowWorkers_;
+    std::vector<Scratch> scratch_;
 };
 
 }  // namespace qtui

@@ -2,9 +2,13 @@
 
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
+#include "backends/qt/qt_display.h"
 #include "backends/qt/qt_picture.h"
 
 namespace qtui {
@@ -44,10 +48,8 @@ void SurfaceClient::Paint(const platform::Picture& picture, int x, int y) {
     if (paints_.Add(image_, imageSize_, picture, x, y)) AskRepaint();
 }
 
-void SurfaceClient::ApplyPaints() const {
-    if (paints_.Empty()) return;
-    changed_ = changed_.united(paints_.Area());
-    paints_.ApplyTo(image_);
+void SurfaceClient::ApplyPaints(int lastRow) const {
+    if (!paints_.Empty()) paints_.ApplyRows(image_, 0, lastRow, {});
 }
 
 void SurfaceClient::AskRepaint() {
@@ -57,27 +59,78 @@ void SurfaceClient::AskRepaint() {
     QMetaObject::invokeMethod(
         this, [this] {
             repaintAsked_ = false;
-            ApplyPaints();
-            update(changed_);
-            changed_ = QRect();
+            const QRect changed = std::exchange(changed_, QRect()).united(paints_.TakeArea());
+            if (changed.height() < 2 * BandRows) {
+                update(changed);
+                return;
+            }
+            // A change of many rows goes to the screen a band at a time: the display server
+            // takes in one band while the next is being painted, instead of all at the end.
+            for (int top = changed.top(); top <= changed.bottom(); top += BandRows) {
+                repaint(changed.left(), top, changed.width(), std::min(BandRows, changed.bottom() - top + 1));
+                SendToDisplay();
+            }
         },
         Qt::QueuedConnection);
 }
+
+namespace {
+
+// The window's own image under `painter`, when `area` of the widget can be copied into it row
+// for row: a raster image whose pixels are laid out as the surfaces' opaque ones (whatever the
+// alpha, since theirs is always full), one device pixel per pixel, the widget only moved, all
+// of the area to be painted, and the image not shared with anything else.
+QImage* RowTarget(QPainter& painter, const QPaintEvent& event, const QRect& area, QPoint& offset) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    const QImage::Format format = image->format();
+    const bool sameBytes = format == SurfaceFormat || format == QImage::Format_ARGB32 ||
+                           format == QImage::Format_ARGB32_Premultiplied;
+    static_assert(SurfaceFormat == QImage::Format_RGB32);
+    if (!sameBytes || image->devicePixelRatio() != 1 || !image->isDetached() ||
+        transform.type() > QTransform::TxTranslate || event.region().rectCount() != 1)
+        return nullptr;
+    offset = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRect onImage = area.translated(offset);
+    if (offset != transform.map(QPointF(0, 0)).toPoint() || !image->rect().contains(onImage)) return nullptr;
+    const QRegion clip = engine->systemClip();
+    if (!clip.isEmpty() && !(QRegion(onImage) - clip).isEmpty()) return nullptr;
+    return image;
+}
+
+}  // namespace
 
 void SurfaceClient::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Whole device pixels per picture pixel: no smoothing, so a scaled picture stays crisp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect area = event->rect();
+    const QRect area = event->rect().intersected(rect());
     FitImage();
-    ApplyPaints();
+    QPoint offset;
+    if (QImage* target = RowTarget(painter, *event, area, offset)) {
+        // A field's worth of rows is shared out among the cores, and each copies its rows on
+        // to the window while they are still in its cache.
+        uchar* const to = target->bits();
+        const qsizetype toStride = target->bytesPerLine();
+        const qsizetype bytes = qsizetype{area.width()} * 4;
+        paints_.ApplyRows(image_, area.top(), area.bottom(), [&](int first, int last) {
+            for (int y = first; y <= last; ++y)
+                std::memcpy(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4,
+                            image_.constScanLine(y) + area.left() * 4, static_cast<std::size_t>(bytes));
+        });
+        return;
+    }
+    ApplyPaints(area.bottom());
     painter.drawImage(area, image_, area);
 }
 
 void SurfaceClient::FitImage() const {
     if (imageSize_ == size()) return;
     // The gathered paints were clipped to the image as it was.
-    ApplyPaints();
+    ApplyPaints(std::numeric_limits<int>::max());
     QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
     grown.fill(back_);
     if (!image_.isNull()) CopyImage(grown, image_, 0, 0);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <limits>
 
 #include "backends/qt/gathered_paints.h"
 #include "backends/qt/qt_control.h"
@@ -19,7 +20,7 @@ public:
 
     const QImage& Image() const {
         FitImage();
-        ApplyPaints();
+        ApplyPaints(std::numeric_limits<int>::max());
         return image_;
     }
     void SetBackColor(const QColor& color) { back_ = color; }
@@ -37,14 +38,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ApplyPaints() const;
+    // Copies the gathered paints into the image, down to `lastRow`.
+    void ApplyPaints(int lastRow) const;
     void AskRepaint();
+
+    // Rows of a band: a few megabytes of a large field, so a dozen bands make it.
+    static constexpr int BandRows = 256;
 
     mutable QImage image_;
     mutable QSize imageSize_;  // read once per cell painted, so kept beside the image
     mutable GatheredPaints paints_;
     QColor back_;
-    mutable QRect changed_;  // painted since the last repaint
+    QRect changed_;  // cleared since the last repaint was asked for
     bool repaintAsked_ = false;
 };
 

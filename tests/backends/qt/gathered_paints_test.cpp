@@ -1,15 +1,20 @@
 // Paints gathered and applied row by row must leave the image exactly as copying each one when
 // it was asked for: compared on random paints that overlap, stick out of the image and use more
-// pictures than are held at once.
+// pictures than are held at once, applied at once or a band at a time, on one core or several.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
 #include <random>
 #include <vector>
 
 #include "backends/qt/gathered_paints.h"
 #include "backends/qt/qt_picture.h"
+#include "backends/qt/row_workers.h"
 
 namespace {
 
@@ -44,6 +49,71 @@ TEST(GatheredPaints, EndAsIfEachPaintHadBeenCopiedInTurn) {
         gathered.ApplyTo(image);
         ASSERT_TRUE(gathered.Empty());
         ASSERT_EQ(image, expected) << "round " << round;
+    }
+}
+
+// Images large enough that a band is shared out among the cores, applied a band at a time
+// with new paints arriving between bands. After each band the rows down to it are final, and
+// every row asked for is handed on exactly once.
+TEST(GatheredPaints, ABandAtATimeEndsTheSameAndHandsOnEachRowOnce) {
+    std::mt19937 random(7);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<platform::Picture> pictures;
+    for (int n = 1; n <= 70; ++n) pictures.push_back(Numbered(n, between(1, 40), between(1, 40)));
+
+    qtui::GatheredPaints gathered;
+    for (int round = 0; round < 12; ++round) {
+        const QSize size(between(300, 900), between(300, 900));
+        QImage expected(size, qtui::SurfaceFormat);
+        expected.fill(qRgb(round, 3, 4));
+        QImage image = expected.copy();
+        auto paint = [&](int count) {
+            for (int n = 0; n < count; ++n) {
+                const platform::Picture& picture = pictures[static_cast<std::size_t>(between(0, 69))];
+                const int x = between(-40, size.width()), y = between(-40, size.height());
+                qtui::CopyImage(expected, qtui::ImageOf(picture), x, y);
+                gathered.Add(image, image.size(), picture, x, y);
+            }
+        };
+        paint(between(500, 5000));
+        std::vector<int> handedOn(static_cast<std::size_t>(size.height()), 0);
+        std::mutex outside;  // guards the list of rows handed on that were not asked for
+        std::vector<int> strays;
+        for (int first = 0; first < size.height();) {
+            const int last = std::min(size.height() - 1, first + between(1, 300));
+            gathered.ApplyRows(image, first, last, [&](int from, int to) {
+                for (int y = from; y <= to; ++y) {
+                    if (y < first || y > last) {
+                        std::lock_guard lock(outside);
+                        strays.push_back(y);
+                    } else {
+                        ++handedOn[static_cast<std::size_t>(y)];
+                    }
+                }
+            });
+            for (int y = 0; y <= last; ++y)
+                ASSERT_EQ(std::memcmp(image.constScanLine(y), expected.constScanLine(y), static_cast<std::size_t>(image.bytesPerLine())), 0)
+                    << "round " << round << ", row " << y << " after rows " << first << " to " << last;
+            first = last + 1;
+            if (between(0, 3) == 0) paint(between(1, 50));  // a paint now finishes the rows left first
+        }
+        gathered.ApplyTo(image);
+        EXPECT_TRUE(strays.empty()) << "round " << round;
+        EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), 1), size.height()) << "round " << round;
+        ASSERT_EQ(image, expected) << "round " << round;
+    }
+}
+
+// Every part of every round runs once, whether there are more parts than threads or fewer.
+TEST(RowWorkers, RunEveryPartOnceInEveryRound) {
+    qtui::RowWorkers workers;
+    for (const int parts : {0, 1, 2, 3, qtui::RowWorkers::Parts(), qtui::RowWorkers::Parts() + 5, 40}) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::atomic<int>> runs(static_cast<std::size_t>(parts));
+            workers.Run(parts, [&](int part) { runs[static_cast<std::size_t>(part)].fetch_add(1); });
+            for (int part = 0; part < parts; ++part)
+                ASSERT_EQ(runs[static_cast<std::size_t>(part)].load(), 1) << parts << " parts, round " << round << ", part " << part;
+        }
     }
 }
 

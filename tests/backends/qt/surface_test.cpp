@@ -1,5 +1,6 @@
 // The Qt backend's surfaces: the persistent image and its border, and the mouse on them.
 
+#include <QCoreApplication>
 #include <QTest>
 #include <vector>
 
@@ -12,6 +13,54 @@ namespace {
 using platform::Sys;
 
 // ---- the persistent image ----
+
+// A change of many rows goes to the window a band at a time and, into a plain image of the
+// window's layout, row by row from several cores at once. Either way what reaches the window
+// must be the image, pixel for pixel, whether the paints were applied before or during the copy.
+struct LargeChange {
+    const char* name;
+    bool repaintedFirst;  // the bands repainted before the copy looked at, or paints still gathered
+    QImage::Format window;
+    QPoint at;  // where the surface's inside lies in the window's image
+};
+
+class LargeChanges : public Backend, public ::testing::WithParamInterface<LargeChange> {};
+
+TEST_P(LargeChanges, ReachTheWindowExactlyAsTheImageHoldsThem) {
+    const LargeChange c = GetParam();
+    platform::PictureBox& box = form_->AddPictureBox();
+    box.SetScaleMode(platform::ScaleMode::Pixels);
+    box.SetBorderStyle(platform::BorderStyle::None);
+    box.Move(0, 0, 700 * 15, 900 * 15);
+    form_->SetClientSize(700 * 15, 900 * 15);
+    form_->Show();
+    QCoreApplication::processEvents();
+    const platform::Picture tiles[] = {Pattern(17, 17), Pattern(16, 16), Solid(9, 30, 0x123456)};
+    for (int i = 0; i < 42; ++i)
+        for (int j = 0; j < 54; ++j) box.PaintPicture(tiles[(i * 7 + j) % 3], float(i * 17 - 3), float(j * 17 - 5));
+    if (c.repaintedFirst) QCoreApplication::processEvents();
+
+    QWidget* client = Qt(box).ClientWidget();
+    QImage window(client->size() + QSize(c.at.x() + 3, c.at.y() + 4), c.window);
+    window.fill(Qt::black);
+    client->render(&window, c.at);
+    ASSERT_EQ(ImageOf(box).size(), QSize(700, 900));
+    const QImage image = ImageOf(box).convertToFormat(c.window);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(window.pixel(x + c.at.x(), y + c.at.y()), image.pixel(x, y)) << x << "," << y;
+    // Nothing beyond the surface's own rows and columns.
+    EXPECT_EQ(window.pixel(image.width() + c.at.x(), image.height() + c.at.y() - 1), qRgb(0, 0, 0));
+    EXPECT_EQ(window.pixel(image.width() + c.at.x() - 1, image.height() + c.at.y()), qRgb(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, LargeChanges,
+    ::testing::Values(LargeChange{"RepaintedThenCopiedIntoAnOpaqueWindow", true, QImage::Format_RGB32, {0, 0}},
+                      LargeChange{"GatheredWhenCopiedIntoAnOpaqueWindow", false, QImage::Format_RGB32, {5, 7}},
+                      LargeChange{"GatheredWhenCopiedIntoAWindowWithAlpha", false, QImage::Format_ARGB32_Premultiplied, {11, 2}},
+                      LargeChange{"RepaintedThenCopiedIntoAnotherLayout", true, QImage::Format_RGB16, {3, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, PaintPictureCopiesAtNaturalSizeAndClipsAtTheEdges) {
     platform::PictureBox& box = form_->AddPictureBox();

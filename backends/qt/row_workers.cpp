@@ -1,0 +1,72 @@
+#include "backends/qt/row_workers.h"
+
+#include <algorithm>
+
+namespace qtui {
+
+namespace {
+
+constexpr int MostParts = 4;  // beyond this, memory, not the cores, sets the pace
+
+}  // namespace
+
+int RowWorkers::Parts() {
+    static const int parts = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MostParts);
+    return parts;
+}
+
+RowWorkers::~RowWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void RowWorkers::Run(int parts, const std::function<void(int)>& work) {
+    if (parts <= 1) {
+        if (parts == 1) work(0);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    while (static_cast<int>(threads_.size()) < std::min(parts, Parts()) - 1) threads_.emplace_back([this] { Serve(); });
+    work_ = &work;
+    parts_ = parts;
+    taken_ = finished_ = 0;
+    ++round_;
+    lock.unlock();
+    wake_.notify_all();
+    for (;;) {
+        lock.lock();
+        if (taken_ == parts_) break;
+        const int part = taken_++;
+        lock.unlock();
+        work(part);
+        lock.lock();
+        ++finished_;
+        lock.unlock();
+    }
+    done_.wait(lock, [this] { return finished_ == parts_; });
+    work_ = nullptr;
+}
+
+void RowWorkers::Serve() {
+    unsigned served = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || (round_ != served && taken_ < parts_); });
+        if (stopping_) return;
+        served = round_;
+        while (taken_ < parts_) {
+            const int part = taken_++;
+            const std::function<void(int)>& work = *work_;
+            lock.unlock();
+            work(part);
+            lock.lock();
+            if (++finished_ == parts_) done_.notify_one();
+        }
+    }
+}
+
+}  // namespace qtui

@@ -1,0 +1,39 @@
+#pragma once
+// A few threads kept for copying large images: a whole field that opens at once is tens of
+// megabytes, more than one core writes within a frame. Work is split into parts, each a
+// range of rows of its own, and the caller takes parts too.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qtui {
+
+class RowWorkers {
+public:
+    RowWorkers() = default;
+    RowWorkers(const RowWorkers&) = delete;
+    RowWorkers& operator=(const RowWorkers&) = delete;
+    ~RowWorkers();
+
+    // How many parts are worth making: the cores, up to a few.
+    static int Parts();
+    // Runs work(0) ... work(parts - 1), at once where there are threads for it, and returns
+    // when all have run. One part runs on the calling thread, with no thread started for it.
+    void Run(int parts, const std::function<void(int)>& work);
+
+private:
+    void Serve();
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int)>* work_ = nullptr;
+    int parts_ = 0, taken_ = 0, finished_ = 0;
+    unsigned round_ = 0;  // a new round of work, so a worker never takes a part twice
+    bool stopping_ = false;
+};
+
+}  // namespace qtui
