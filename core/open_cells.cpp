@@ -85,12 +85,16 @@ void OpenCells(std::int16_t column, std::int16_t row) {
     if (tail == 1) {
         field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
     } else {
+        // Handed over together: one call for the region instead of one per cell.
+        static std::vector<platform::PictureBox::PictureAt> paints;
+        paints.clear();
         for (int i = 1; i <= width; ++i) {
             const float x = CellCorner(i);
             const std::int32_t first = i * stride;
             for (int j = 1; j <= height; ++j)
-                if (mark[first + j]) field.PaintPicture(pictures.For(cell[first + j]), x, CellCorner(j));
+                if (mark[first + j]) paints.push_back({&pictures.For(cell[first + j]), x, CellCorner(j)});
         }
+        field.PaintPictures(paints);
     }
 
     // A flag the cascade takes away no longer counts against the mines.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/accessibility.h"
@@ -71,6 +72,17 @@ public:
     virtual void Cls() = 0;
     // Copies the picture at natural size, top-left at (x, y) in the surface's scale, clipped.
     virtual void PaintPicture(const Picture& picture, float x, float y) = 0;
+
+    // One picture of many to copy, at (x, y) in the surface's scale.
+    struct PictureAt {
+        const Picture* picture;
+        float x, y;
+    };
+    // Copies each in turn, as PaintPicture would. A field opened at once is tens of thousands
+    // of cells: a surface may take them together for less than a call each.
+    virtual void PaintPictures(std::span<const PictureAt> paints) {
+        for (const PictureAt& p : paints) PaintPicture(*p.picture, p.x, p.y);
+    }
 
     MouseHandler MouseDown;
     MouseHandler MouseUp;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -33,6 +35,12 @@ inline std::array<EdgeFill, 8> SunkenEdge(int w, int h) {
              {1, h - 2, w - 2, 1, light},
              {w - 2, 1, 1, h - 2, light}}};
 }
+
+// One picture of many to copy, its top-left at pixel (x, y).
+struct PictureAtPx {
+    const Picture* picture;
+    int x, y;
+};
 
 class SurfaceBase : public PlacedControl<PictureBox> {
 public:
@@ -62,6 +70,12 @@ public:
     void PaintPicture(const Picture& picture, float x, float y) override {
         PaintPx(picture, ToPixels(x), ToPixels(y));
     }
+    void PaintPictures(std::span<const PictureAt> paints) override {
+        inPixels_.resize(paints.size());
+        for (std::size_t n = 0; n < paints.size(); ++n)
+            inPixels_[n] = {paints[n].picture, ToPixels(paints[n].x), ToPixels(paints[n].y)};
+        PaintAllPx(inPixels_);
+    }
 
     // The width of the sunken border on each side, in pixels.
     int BorderPx() const { return bordered_ ? 2 : 0; }
@@ -71,6 +85,10 @@ protected:
     virtual void ClearImage() = 0;
     // Copies the picture at natural size, its top-left at pixel (x, y), clipped.
     virtual void PaintPx(const Picture& picture, int x, int y) = 0;
+    // Copies each in turn, as PaintPx would.
+    virtual void PaintAllPx(std::span<const PictureAtPx> paints) {
+        for (const PictureAtPx& p : paints) PaintPx(*p.picture, p.x, p.y);
+    }
 
     // A button pressed or released at (x, y), in pixels of the surface's inside.
     void Mouse(bool pressed, std::int16_t button, std::int16_t shift, double xPx, double yPx) const {
@@ -92,6 +110,7 @@ private:
     }
 
     Picture picture_;
+    std::vector<PictureAtPx> inPixels_;  // kept, so a field's worth allocates once
     ScaleMode scale_ = ScaleMode::Twips;
     bool autoSize_ = false;
     bool bordered_ = true;

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "core/mdlFunctions.h"
 #include "platform/system.h"
 
@@ -25,9 +27,11 @@ void DrawField() {
     field.SetWidth(FieldLength(intWidth, w.picNull->Width()));
     field.SetHeight(FieldLength(intHeight, w.picNull->Height()));
     field.Cls();
+    std::vector<platform::PictureBox::PictureAt> cells;
+    cells.reserve(static_cast<std::size_t>(intWidth * intHeight));
     for (int i = 1; i <= intWidth; ++i)
-        for (int j = 1; j <= intHeight; ++j)
-            field.PaintPicture(closed, CellCorner(i), CellCorner(j));
+        for (int j = 1; j <= intHeight; ++j) cells.push_back({&closed, CellCorner(i), CellCorner(j)});
+    field.PaintPictures(cells);
 }
 
 // Each length is read back from its control when used, so the layout follows the size the

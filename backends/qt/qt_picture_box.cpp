@@ -48,6 +48,13 @@ void SurfaceClient::Paint(const platform::Picture& picture, int x, int y) {
     if (paints_.Add(image_, imageSize_, picture, x, y)) AskRepaint();
 }
 
+void SurfaceClient::PaintAll(std::span<const platform::PictureAtPx> paints) {
+    FitImage();
+    bool any = false;
+    for (const auto& p : paints) any |= paints_.Add(image_, imageSize_, *p.picture, p.x, p.y);
+    if (any) AskRepaint();
+}
+
 void SurfaceClient::ApplyPaints(int lastRow) const {
     if (!paints_.Empty()) paints_.ApplyRows(image_, 0, lastRow, {});
 }

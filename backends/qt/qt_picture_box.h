@@ -26,6 +26,7 @@ public:
     void SetBackColor(const QColor& color) { back_ = color; }
     void Clear();
     void Paint(const platform::Picture& picture, int x, int y);
+    void PaintAll(std::span<const platform::PictureAtPx> paints);
     // The image takes the widget's size, keeping what was painted; new space shows the back colour.
     // Done when the image is next used, so a surface resized twice in a row allocates once.
     void FitImage() const;
@@ -88,6 +89,7 @@ protected:
     void BorderChanged() override { frame_->SetBorder(BorderPx() > 0); }
     void ClearImage() override { frame_->Client().Clear(); }
     void PaintPx(const platform::Picture& picture, int x, int y) override { frame_->Client().Paint(picture, x, y); }
+    void PaintAllPx(std::span<const platform::PictureAtPx> paints) override { frame_->Client().PaintAll(paints); }
 
 private:
     QPointer<SurfaceFrame> frame_;

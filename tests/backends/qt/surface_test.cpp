@@ -104,6 +104,27 @@ TEST_F(Backend, PaintsKeepTheirTurnAmongClearsAndResizes) {
     EXPECT_EQ(ImageOf(box).pixel(2, 2), back);
 }
 
+// Pictures handed over together land as if painted one by one: later over earlier, clipped,
+// in the surface's scale, an empty picture painting nothing.
+TEST_F(Backend, PicturesPaintedTogetherLandAsIfPaintedOneByOne) {
+    for (const platform::ScaleMode scale : {platform::ScaleMode::Pixels, platform::ScaleMode::Twips}) {
+        platform::PictureBox& together = form_->AddPictureBox();
+        platform::PictureBox& oneByOne = form_->AddPictureBox();
+        const float unit = scale == platform::ScaleMode::Pixels ? 1.0f : 15.0f;
+        for (platform::PictureBox* box : {&together, &oneByOne}) {
+            box->SetScaleMode(scale);
+            box->Move(0, 0, 40 * 15, 30 * 15);  // a 36 x 26 inside
+        }
+        const platform::Picture red = Solid(9, 9, 0xFF0000), pattern = Pattern(17, 17), none;
+        const std::vector<platform::PictureBox::PictureAt> paints = {
+            {&pattern, 3 * unit, 2 * unit}, {&red, 8 * unit, 6 * unit},  {&none, 0, 0},
+            {&pattern, 30 * unit, 20 * unit}, {&red, -4 * unit, -5 * unit}, {&pattern, 10.4f * unit, 1.6f * unit}};
+        together.PaintPictures(paints);
+        for (const auto& p : paints) oneByOne.PaintPicture(*p.picture, p.x, p.y);
+        EXPECT_EQ(ImageOf(together), ImageOf(oneByOne)) << (unit == 1 ? "in pixels" : "in twips");
+    }
+}
+
 TEST_F(Backend, ATwipsSurfacePaintsAtTheTwipsPosition) {
     platform::PictureBox& box = form_->AddPictureBox();
     box.Move(0, 0, 630, 375);
