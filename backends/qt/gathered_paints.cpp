@@ -18,46 +18,83 @@ constexpr std::size_t MaxPictures = 64;
 }  // namespace
 
 bool GatheredPaints::Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y) {
-    // Rows already copied would miss this paint, so a copy under way is finished first.
+    const platform::PictureAtPx one{&picture, x, y};
+    return AddAll(image, size, {&one, 1}) > 0;
+}
+
+std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const platform::PictureAtPx> paints) {
+    // Rows already copied would miss these paints, so a copy under way is finished first.
     if (nextRow_ >= 0) ApplyTo(image);
-    // This runs once per cell of a field that opens at once: a picture is looked at once, and
-    // found again by the address of its data, which cannot be reused while it is held.
-    if (last_ >= pictures_.size() || pictures_[last_].picture.Data() != picture.Data()) {
-        last_ = 0;
-        while (last_ < pictures_.size() && pictures_[last_].picture.Data() != picture.Data()) ++last_;
-        if (last_ == pictures_.size()) {
-            const QImage& source = ImageOf(picture);
-            if (source.isNull() || source.format() != SurfaceFormat) return false;
-            if (pictures_.size() == MaxPictures) ApplyTo(image);
-            last_ = pictures_.size();
-            pictures_.push_back({picture, source.width(), source.height(), source.constBits(), source.bytesPerLine()});
+    // A field's worth of cells goes through here, so the loop keeps what it needs in locals:
+    // the picture being painted, where the records go, and the box of this call's paints.
+    std::size_t count = paints_.size();
+    // Grown by at least half again: one paint at a time must not reallocate each time.
+    if (const std::size_t need = count + paints.size(); need > paints_.capacity())
+        paints_.reserve(std::max(need, paints_.capacity() + paints_.capacity() / 2));
+    paints_.resize(count + paints.size());
+    // The picture of the paints being gathered; a picture that paints nothing has no size.
+    const platform::PictureData* data = nullptr;
+    int width = 0, height = 0;
+    std::uint32_t index = 0;
+    constexpr int none = std::numeric_limits<int>::max();
+    int left = none, top = none, right = -1, bottom = -1;
+    std::size_t added = 0;
+    for (const platform::PictureAtPx& p : paints) {
+        if (p.picture->Data() != data) {
+            data = p.picture->Data();
+            // A picture is looked at once, and found again by the address of its data, which
+            // cannot be reused while it is held.
+            if (last_ >= pictures_.size() || pictures_[last_].picture.Data() != data) {
+                last_ = 0;
+                while (last_ < pictures_.size() && pictures_[last_].picture.Data() != data) ++last_;
+            }
+            if (last_ == pictures_.size()) {
+                const QImage& source = ImageOf(*p.picture);
+                if (source.isNull() || source.format() != SurfaceFormat) {
+                    width = height = 0;
+                    continue;
+                }
+                if (pictures_.size() == MaxPictures) {
+                    // The paints so far are copied, to free the pictures they hold.
+                    const std::size_t left_over = paints_.size() - count;
+                    paints_.resize(count);
+                    if (right >= 0) Widen(left, top, right, bottom);
+                    ApplyTo(image);
+                    left = none, top = none, right = -1, bottom = -1;
+                    count = 0;
+                    paints_.resize(left_over);
+                    last_ = 0;
+                }
+                pictures_.push_back({*p.picture, source.width(), source.height(), source.constBits(), source.bytesPerLine()});
+            }
+            width = pictures_[last_].width, height = pictures_[last_].height;
+            index = static_cast<std::uint32_t>(last_);
         }
+        const int l = std::max(p.x, 0), t = std::max(p.y, 0);
+        const int r = std::min(p.x + width, size.width()) - 1;
+        const int b = std::min(p.y + height, size.height()) - 1;
+        if (l > r || t > b) continue;
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+        paints_[count++] = {p.x, p.y, index};
+        ++added;
     }
-    const Held& held = pictures_[last_];
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + held.width, size.width()) - 1;
-    const int bottom = std::min(y + held.height, size.height()) - 1;
-    if (left > right || top > bottom) return false;
-    if (paints_.empty()) {
-        left_ = left, top_ = top, right_ = right, bottom_ = bottom;
-    } else {
-        left_ = std::min(left_, left), top_ = std::min(top_, top);
-        right_ = std::max(right_, right), bottom_ = std::max(bottom_, bottom);
-    }
-    if (!anyUntaken_) {
-        anyUntaken_ = true;
-        untakenLeft_ = left, untakenTop_ = top, untakenRight_ = right, untakenBottom_ = bottom;
-    } else {
-        untakenLeft_ = std::min(untakenLeft_, left), untakenTop_ = std::min(untakenTop_, top);
-        untakenRight_ = std::max(untakenRight_, right), untakenBottom_ = std::max(untakenBottom_, bottom);
-    }
-    paints_.push_back({x, y, static_cast<std::uint32_t>(last_)});
-    return true;
+    paints_.resize(count);
+    if (right >= 0) Widen(left, top, right, bottom);
+    return added;
+}
+
+void GatheredPaints::Widen(int left, int top, int right, int bottom) {
+    left_ = std::min(left_, left), top_ = std::min(top_, top);
+    right_ = std::max(right_, right), bottom_ = std::max(bottom_, bottom);
+    untakenLeft_ = std::min(untakenLeft_, left), untakenTop_ = std::min(untakenTop_, top);
+    untakenRight_ = std::max(untakenRight_, right), untakenBottom_ = std::max(untakenBottom_, bottom);
 }
 
 QRect GatheredPaints::TakeArea() {
-    if (!std::exchange(anyUntaken_, false)) return QRect();
-    return QRect(QPoint(untakenLeft_, untakenTop_), QPoint(untakenRight_, untakenBottom_));
+    if (untakenRight_ < 0) return QRect();
+    const QRect area(QPoint(untakenLeft_, untakenTop_), QPoint(untakenRight_, untakenBottom_));
+    untakenLeft_ = untakenTop_ = std::numeric_limits<int>::max(), untakenRight_ = untakenBottom_ = -1;
+    return area;
 }
 
 GatheredPaints::Crossing GatheredPaints::Clip(std::int32_t order, int imageWidth, int imageHeight) const {
@@ -179,6 +216,7 @@ int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
 
 void GatheredPaints::Discard() {
     paints_.clear();
+    left_ = top_ = std::numeric_limits<int>::max(), right_ = bottom_ = -1;
     pictures_.clear();
     nextRow_ = -1;
 }

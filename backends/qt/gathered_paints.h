@@ -8,10 +8,13 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "backends/qt/row_workers.h"
 #include "platform/picture.h"
+#include "platform/surface_base.h"
 
 namespace qtui {
 
@@ -21,6 +24,8 @@ public:
     // clipped to the image; false when it would change nothing (outside, empty, or not of the
     // surfaces' format).
     bool Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y);
+    // Gathers each in turn, as Add would; how many will change something.
+    std::size_t AddAll(QImage& image, QSize size, std::span<const platform::PictureAtPx> paints);
     // Rows first to last of the image, copied; called on several threads at once for rows apart.
     using RowsCopied = std::function<void(int first, int last)>;
 
@@ -68,6 +73,8 @@ private:
     };
 
     Crossing Clip(std::int32_t order, int imageWidth, int imageHeight) const;
+    // Takes the box (left, top) to (right, bottom) into both boxes.
+    void Widen(int left, int top, int right, int bottom);
     // Sorts the gathered paints by their first row, ready to copy.
     void Start();
     // Copies what lands on rows `from` to `to`, counted from top_, into the image at `bits`.
@@ -79,9 +86,10 @@ private:
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
     std::vector<Paint> paints_;  // in the order they were asked for
-    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-    bool anyUntaken_ = false;
-    int untakenLeft_ = 0, untakenTop_ = 0, untakenRight_ = 0, untakenBottom_ = 0;
+    // The boxes of the paints gathered and of those not yet taken; empty while right < 0.
+    int left_ = std::numeric_limits<int>::max(), top_ = std::numeric_limits<int>::max(), right_ = -1, bottom_ = -1;
+    int untakenLeft_ = std::numeric_limits<int>::max(), untakenTop_ = std::numeric_limits<int>::max();
+    int untakenRight_ = -1, untakenBottom_ = -1;
     // Reused between applications: paints by first row, and the ones crossing the current row.
     std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
     int tallest_ = 0;  // of the pictures held

@@ -50,9 +50,7 @@ void SurfaceClient::Paint(const platform::Picture& picture, int x, int y) {
 
 void SurfaceClient::PaintAll(std::span<const platform::PictureAtPx> paints) {
     FitImage();
-    bool any = false;
-    for (const auto& p : paints) any |= paints_.Add(image_, imageSize_, *p.picture, p.x, p.y);
-    if (any) AskRepaint();
+    if (paints_.AddAll(image_, imageSize_, paints) > 0) AskRepaint();
 }
 
 void SurfaceClient::ApplyPaints(int lastRow) const {

@@ -39,12 +39,23 @@ TEST(GatheredPaints, EndAsIfEachPaintHadBeenCopiedInTurn) {
         QImage expected(size, qtui::SurfaceFormat);
         expected.fill(qRgb(round % 256, 1, 2));
         QImage image = expected.copy();
+        // Odd rounds hand all their paints over in one call, which must end the same.
+        const bool together = round % 2 == 1;
+        std::vector<platform::PictureAtPx> batch;
+        std::size_t changing = 0;
         const int paints = between(1, 200);
         for (int n = 0; n < paints; ++n) {
             const platform::Picture& picture = pictures[static_cast<std::size_t>(between(0, 80))];
             const int x = between(-25, size.width()), y = between(-25, size.height());
             const bool changes = !qtui::CopyImage(expected, qtui::ImageOf(picture), x, y).isEmpty();
-            ASSERT_EQ(gathered.Add(image, image.size(), picture, x, y), changes) << "round " << round << ", paint " << n;
+            changing += changes;
+            if (together)
+                batch.push_back({&picture, x, y});
+            else
+                ASSERT_EQ(gathered.Add(image, image.size(), picture, x, y), changes) << "round " << round << ", paint " << n;
+        }
+        if (together) {
+            ASSERT_EQ(gathered.AddAll(image, image.size(), batch), changing) << "round " << round;
         }
         gathered.ApplyTo(image);
         ASSERT_TRUE(gathered.Empty());
