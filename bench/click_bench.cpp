@@ -114,6 +114,32 @@ public:
         return times;
     }
 
+    // After the last click: the whole field on the screen must be the surface's image, pixel
+    // for pixel, or the figures above timed something else.
+    void CheckScreenShowsTheField() {
+        QImage image;
+        QPoint at;
+        OnGame([&] {
+            auto* field = static_cast<qtui::QtPictureBox*>(window_.Controls().picGame);
+            image = static_cast<qtui::SurfaceClient*>(field->ClientWidget())->Image().copy();
+            at = field->ClientWidget()->mapToGlobal(QPoint(0, 0));
+        });
+        XImage* shown = XGetImage(display_, root_, at.x(), at.y(), static_cast<unsigned>(image.width()),
+                                  static_cast<unsigned>(image.height()), AllPlanes, ZPixmap);
+        if (shown == nullptr) {
+            std::fprintf(stderr, "could not read the field from the screen\n");
+            std::exit(1);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((XGetPixel(shown, x, y) & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) {
+                    std::fprintf(stderr, "the screen shows %06lx at %d,%d of the field, its image %06x\n",
+                                 XGetPixel(shown, x, y) & 0xFFFFFFu, x, y, image.pixel(x, y) & 0xFFFFFFu);
+                    std::exit(1);
+                }
+        XDestroyImage(shown);
+    }
+
     void End() {
         OnGame([this] { window_.Form().Unload(); });
     }
@@ -178,6 +204,7 @@ int main(int argc, char* argv[]) {
         clicks = std::thread([&window, &whole, &one] {
             Clicker clicker(window);
             whole = clicker.Run(true);
+            clicker.CheckScreenShowsTheField();
             one = clicker.Run(false);
             clicker.End();
         });
