@@ -1,5 +1,6 @@
 #include "backends/qt/row_workers.h"
 
+#include <QThread>
 #include <algorithm>
 
 namespace qtui {
@@ -11,7 +12,8 @@ constexpr int MostParts = 4;  // beyond this, memory, not the cores, sets the pa
 }  // namespace
 
 int RowWorkers::Parts() {
-    static const int parts = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MostParts);
+    // The cores this process may run on, not all the machine's (taskset, a container's share).
+    static const int parts = std::clamp(QThread::idealThreadCount(), 1, MostParts);
     return parts;
 }
 
