@@ -8,6 +8,12 @@
 
 namespace qtui {
 
+bool ShowsBandsSooner() {
+    static const bool sooner = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                               QGuiApplication::platformName() == QLatin1String("offscreen");
+    return sooner;
+}
+
 void SendToDisplay() {
 #if VERMO_HAS_XCB
     // Only Qt's X11 platform has a connection of its own; others may answer with none.

@@ -65,7 +65,7 @@ void SurfaceClient::AskRepaint() {
         this, [this] {
             repaintAsked_ = false;
             const QRect changed = std::exchange(changed_, QRect()).united(paints_.TakeArea());
-            if (changed.height() < 2 * BandRows) {
+            if (changed.height() < 2 * BandRows || !ShowsBandsSooner()) {
                 update(changed);
                 return;
             }
