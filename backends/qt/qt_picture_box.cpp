@@ -5,7 +5,11 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 #include "backends/qt/qt_display.h"
@@ -81,6 +85,33 @@ void SurfaceClient::AskRepaint() {
 
 namespace {
 
+// Copies a row into the window's image past the cache: the display server reads it from
+// memory anyway, and the cache keeps the surface's rows the next copy needs.
+void StreamRow(uchar* to, const uchar* from, std::size_t bytes) {
+#if defined(__SSE2__)
+    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+    std::memcpy(to, from, head);
+    to += head, from += head, bytes -= head;
+    for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+#endif
+    std::memcpy(to, from, bytes);
+}
+
+void StreamDone() {
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed rows are in memory before the window is handed on
+#endif
+}
+
 // The window's own image under `painter`, when `area` of the widget can be copied into it row
 // for row: a raster image whose pixels are laid out as the surfaces' opaque ones (whatever the
 // alpha, since theirs is always full), one device pixel per pixel, the widget only moved, all
@@ -123,8 +154,9 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
         const qsizetype bytes = qsizetype{area.width()} * 4;
         paints_.ApplyRows(image_, area.top(), area.bottom(), [&](int first, int last) {
             for (int y = first; y <= last; ++y)
-                std::memcpy(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4,
-                            image_.constScanLine(y) + area.left() * 4, static_cast<std::size_t>(bytes));
+                StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4,
+                          image_.constScanLine(y) + area.left() * 4, static_cast<std::size_t>(bytes));
+            StreamDone();
         });
         return;
     }
