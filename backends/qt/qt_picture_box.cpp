@@ -75,8 +75,9 @@ void SurfaceClient::AskRepaint() {
             }
             // A change of many rows goes to the screen a band at a time: the display server
             // takes in one band while the next is being painted, instead of all at the end.
-            for (int top = changed.top(); top <= changed.bottom(); top += BandRows) {
-                repaint(changed.left(), top, changed.width(), std::min(BandRows, changed.bottom() - top + 1));
+            // The first band is short, so the server starts as soon as it can.
+            for (int top = changed.top(), rows = FirstBandRows; top <= changed.bottom(); top += rows, rows = BandRows) {
+                repaint(changed.left(), top, changed.width(), std::min(rows, changed.bottom() - top + 1));
                 SendToDisplay();
             }
         },

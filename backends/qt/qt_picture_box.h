@@ -44,7 +44,7 @@ private:
     void AskRepaint();
 
     // Rows of a band: a few megabytes of a large field, so a dozen bands make it.
-    static constexpr int BandRows = 256;
+    static constexpr int BandRows = 256, FirstBandRows = 64;
 
     mutable QImage image_;
     mutable QSize imageSize_;  // read once per cell painted, so kept beside the image
