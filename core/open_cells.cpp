@@ -55,6 +55,15 @@ void OpenCells(std::int16_t column, std::int16_t row) {
                        d6 = 1, d7 = -stride + 1;
     const std::int16_t* const mine = arrMines.Framed();
     std::int16_t* const cell = arrCells.Framed();
+    // The cascade's front visits the grids out of memory order, and after a large repaint
+    // they are far from the cache: a large field is fetched ahead in order.
+    if (framed > 4096) {
+        const std::size_t bytes = framed * sizeof(std::int16_t);
+        for (std::size_t at = 0; at < bytes; at += 64) {
+            __builtin_prefetch(reinterpret_cast<const char*>(mine) + at);
+            __builtin_prefetch(reinterpret_cast<const char*>(cell) + at, 1);
+        }
+    }
     std::uint8_t* const mark = blnOpen.data();
     std::int32_t* const queue = pending.data();
     std::int32_t head = 0, tail = 0;
