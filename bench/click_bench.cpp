@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,7 +31,10 @@
 // Last: Xlib's macros (Bool, Status, None) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -140,6 +144,44 @@ public:
         XDestroyImage(shown);
     }
 
+    // What the server alone takes to copy a field's worth of new pixels into a window of its
+    // size, sent in bands as the game sends them: the part of the click no client can save.
+    std::vector<double> ServerCopies(int width, int height) {
+        std::vector<double> times;
+        const int screen = DefaultScreen(display_);
+        XShmSegmentInfo segment{};
+        XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
+                                        ZPixmap, nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image == nullptr) return times;
+        segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height), IPC_CREAT | 0600);
+        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        const Window window = XCreateSimpleWindow(display_, root_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+        if (segment.shmid >= 0 && image->data != reinterpret_cast<char*>(-1) && XShmAttach(display_, &segment)) {
+            XMapRaised(display_, window);
+            XSync(display_, False);
+            shmctl(segment.shmid, IPC_RMID, nullptr);
+            const GC gc = DefaultGC(display_, screen);
+            for (int n = 0; n < Clicks; ++n) {
+                std::memset(image->data, 0x40 + n, static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height));
+                const auto start = Clock::now();
+                for (int top = 0; top < height; top += 256) {
+                    XShmPutImage(display_, window, gc, image, 0, top, 0, top, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(std::min(256, height - top)), False);
+                    XFlush(display_);
+                }
+                XSync(display_, False);
+                times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            XShmDetach(display_, &segment);
+        }
+        XDestroyWindow(display_, window);
+        XDestroyImage(image);
+        shmdt(segment.shmaddr);
+        XSync(display_, False);
+        return times;
+    }
+
     void End() {
         OnGame([this] { window_.Form().Unload(); });
     }
@@ -196,16 +238,17 @@ int main(int argc, char* argv[]) {
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const std::string folder = pattern;
 
-    std::vector<double> whole, one;
+    std::vector<double> whole, one, server;
     std::thread clicks;
     app::QtStart start;
     start.system = [&folder] { return std::make_unique<ClickSystem>(folder); };
     start.shown = [&](forms::frmMine& window) {
-        clicks = std::thread([&window, &whole, &one] {
+        clicks = std::thread([&window, &whole, &one, &server] {
             Clicker clicker(window);
             whole = clicker.Run(true);
             clicker.CheckScreenShowsTheField();
             one = clicker.Run(false);
+            server = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS);
             clicker.End();
         });
     };
@@ -216,5 +259,10 @@ int main(int argc, char* argv[]) {
     std::printf("\nGoals of the click, on the screen (median, at most):\n");
     Report("release opening all of a 181 x 181 field", whole, 8.0);
     Report("release opening one cell of it", one, 1.0);
+    if (!server.empty()) {
+        const auto [low, high] = std::minmax_element(server.begin(), server.end());
+        std::printf("  of which no client can save: the X server's own copy of such a field, %.2f ms (%.2f-%.2f)\n",
+                    Median(server), *low, *high);
+    }
     return status;
 }
