@@ -36,8 +36,7 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
     const platform::PictureData* data = nullptr;
     int width = 0, height = 0;
     std::uint32_t index = 0;
-    constexpr int none = std::numeric_limits<int>::max();
-    int left = none, top = none, right = -1, bottom = -1;
+    Box box;
     std::size_t added = 0;
     for (const platform::PictureAtPx& p : paints) {
         if (p.picture->Data() != data) {
@@ -56,13 +55,13 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
                 }
                 if (pictures_.size() == MaxPictures) {
                     // The paints so far are copied, to free the pictures they hold.
-                    const std::size_t left_over = paints_.size() - count;
+                    const std::size_t unused = paints_.size() - count;
                     paints_.resize(count);
-                    if (right >= 0) Widen(left, top, right, bottom);
+                    Widen(box);
                     ApplyTo(image);
-                    left = none, top = none, right = -1, bottom = -1;
+                    box = Box();
                     count = 0;
-                    paints_.resize(left_over);
+                    paints_.resize(unused);
                     last_ = 0;
                 }
                 pictures_.push_back({*p.picture, source.width(), source.height(), source.constBits(), source.bytesPerLine()});
@@ -74,27 +73,24 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
         const int r = std::min(p.x + width, size.width()) - 1;
         const int b = std::min(p.y + height, size.height()) - 1;
         if (l > r || t > b) continue;
-        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+        box.Widen(l, t, r, b);
         paints_[count++] = {p.x, p.y, index};
         ++added;
     }
     paints_.resize(count);
-    if (right >= 0) Widen(left, top, right, bottom);
+    Widen(box);
     return added;
 }
 
-void GatheredPaints::Widen(int left, int top, int right, int bottom) {
-    left_ = std::min(left_, left), top_ = std::min(top_, top);
-    right_ = std::max(right_, right), bottom_ = std::max(bottom_, bottom);
-    untakenLeft_ = std::min(untakenLeft_, left), untakenTop_ = std::min(untakenTop_, top);
-    untakenRight_ = std::max(untakenRight_, right), untakenBottom_ = std::max(untakenBottom_, bottom);
+void GatheredPaints::Widen(const Box& box) {
+    if (box.Empty()) return;
+    gathered_.Widen(box);
+    untaken_.Widen(box);
 }
 
 QRect GatheredPaints::TakeArea() {
-    if (untakenRight_ < 0) return QRect();
-    const QRect area(QPoint(untakenLeft_, untakenTop_), QPoint(untakenRight_, untakenBottom_));
-    untakenLeft_ = untakenTop_ = std::numeric_limits<int>::max(), untakenRight_ = untakenBottom_ = -1;
-    return area;
+    const Box taken = std::exchange(untaken_, Box());
+    return taken.Empty() ? QRect() : QRect(QPoint(taken.left, taken.top), QPoint(taken.right, taken.bottom));
 }
 
 GatheredPaints::Crossing GatheredPaints::Clip(std::int32_t order, int imageWidth, int imageHeight) const {
@@ -119,15 +115,15 @@ void CopyRow(uchar* to, const uchar* from, std::int32_t bytes) {
 }  // namespace
 
 void GatheredPaints::Start() {
-    const int rows = bottom_ - top_ + 1;
+    const int rows = gathered_.bottom - gathered_.top + 1;
     // Paints sorted by their first row, each row's paints in the order they were asked for.
     startOfRow_.assign(static_cast<std::size_t>(rows) + 1, 0);
-    for (const Paint& p : paints_) ++startOfRow_[static_cast<std::size_t>(std::max(p.y, 0) - top_) + 1];
+    for (const Paint& p : paints_) ++startOfRow_[static_cast<std::size_t>(std::max(p.y, 0) - gathered_.top) + 1];
     for (int r = 0; r < rows; ++r) startOfRow_[static_cast<std::size_t>(r) + 1] += startOfRow_[static_cast<std::size_t>(r)];
     byTop_.resize(paints_.size());
     freeOfRow_.assign(startOfRow_.begin(), startOfRow_.end() - 1);
     for (std::size_t n = 0; n < paints_.size(); ++n)
-        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - top_)]++)] =
+        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - gathered_.top)]++)] =
             static_cast<std::int32_t>(n);
     tallest_ = 0;
     for (const Held& held : pictures_) tallest_ = std::max(tallest_, held.height);
@@ -144,7 +140,7 @@ void GatheredPaints::CopyRows(QImage& image, uchar* bits, int from, int to, Scra
     for (int r = std::max(0, from - tallest_ + 1); r < from; ++r)
         for (auto n = startOfRow_[static_cast<std::size_t>(r)]; n < startOfRow_[static_cast<std::size_t>(r) + 1]; ++n) {
             Crossing c = Clip(byTop_[static_cast<std::size_t>(n)], width, height);
-            if (c.bottom < top_ + from) continue;
+            if (c.bottom < gathered_.top + from) continue;
             c.from += (from - r) * c.stride;
             crossing.push_back(c);
         }
@@ -165,7 +161,7 @@ void GatheredPaints::CopyRows(QImage& image, uchar* bits, int from, int to, Scra
             crossing.swap(merged);
             firstEnd = FirstEnd(crossing);
         }
-        const int y = top_ + r;
+        const int y = gathered_.top + r;
         uchar* const line = bits + y * stride;
         for (Crossing& c : crossing) {
             CopyRow(line + c.offset, c.from, c.bytes);
@@ -182,13 +178,14 @@ void GatheredPaints::ApplyRows(QImage& image, int firstRow, int lastRow, const R
     const bool pending = !paints_.empty();
     if (!pending) Discard();  // pictures held for paints that fell outside
     if (pending && nextRow_ < 0) Start();
-    // The rows that take paints, and the rows handed on; either may be empty.
-    const int copyFrom = pending ? top_ + nextRow_ : std::numeric_limits<int>::max();
-    const int copyTo = pending ? std::min(bottom_, lastRow) : -1;
-    const int thenFrom = then ? std::max(firstRow, 0) : std::numeric_limits<int>::max();
+    // The rows that take paints, and the rows handed on; either may be empty (from > to).
+    constexpr int none = std::numeric_limits<int>::max();
+    int copyFrom = pending ? gathered_.top + nextRow_ : none;
+    int copyTo = pending ? std::min(gathered_.bottom, lastRow) : -1;
+    if (copyTo < copyFrom) copyFrom = none, copyTo = -1;
+    const int thenFrom = then ? std::max(firstRow, 0) : none;
     const int thenTo = then ? std::min(lastRow, image.height() - 1) : -1;
-    const int from = std::min(copyTo >= copyFrom ? copyFrom : std::numeric_limits<int>::max(), thenFrom);
-    const int to = std::max(copyTo >= copyFrom ? copyTo : -1, thenTo);
+    const int from = std::min(copyFrom, thenFrom), to = std::max(copyTo, thenTo);
     if (to < from) return;
     uchar* const bits = pending ? image.bits() : nullptr;  // an image shared elsewhere is copied here, once
     // A large copy is shared out among the cores, each taking whole rows of its own.
@@ -199,13 +196,13 @@ void GatheredPaints::ApplyRows(QImage& image, int firstRow, int lastRow, const R
         const int first = from + (to - from + 1) * part / parts;
         const int last = from + (to - from + 1) * (part + 1) / parts - 1;
         const int a = std::max(first, copyFrom), b = std::min(last, copyTo);
-        if (a <= b) CopyRows(image, bits, a - top_, b - top_, scratch_[static_cast<std::size_t>(part)]);
+        if (a <= b) CopyRows(image, bits, a - gathered_.top, b - gathered_.top, scratch_[static_cast<std::size_t>(part)]);
         const int c = std::max(first, thenFrom), d = std::min(last, thenTo);
         if (c <= d) then(c, d);
     });
-    if (!pending || copyTo < copyFrom) return;
-    nextRow_ = copyTo - top_ + 1;
-    if (top_ + nextRow_ > bottom_) Discard();
+    if (copyTo < 0) return;
+    nextRow_ = copyTo - gathered_.top + 1;
+    if (gathered_.top + nextRow_ > gathered_.bottom) Discard();
 }
 
 int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
@@ -216,7 +213,7 @@ int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
 
 void GatheredPaints::Discard() {
     paints_.clear();
-    left_ = top_ = std::numeric_limits<int>::max(), right_ = bottom_ = -1;
+    gathered_ = Box();
     pictures_.clear();
     nextRow_ = -1;
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,7 +31,7 @@ public:
     using RowsCopied = std::function<void(int first, int last)>;
 
     // Copies everything gathered into `image`, the image it was gathered for, and forgets it.
-    void ApplyTo(QImage& image) { ApplyRows(image, 0, bottom_, {}); }
+    void ApplyTo(QImage& image) { ApplyRows(image, 0, gathered_.bottom, {}); }
     // Copies what lands on the image's rows down to `lastRow`, resuming below the rows done by
     // the last call; a paint gathered meanwhile first finishes them all. What is gathered is
     // forgotten once its last row is copied. `then` is given rows firstRow to lastRow, each
@@ -38,8 +39,6 @@ public:
     void ApplyRows(QImage& image, int firstRow, int lastRow, const RowsCopied& then);
     void Discard();
     bool Empty() const { return paints_.empty(); }
-    // The rectangle the gathered paints cover together.
-    QRect Area() const { return Empty() ? QRect() : QRect(QPoint(left_, top_), QPoint(right_, bottom_)); }
     // The rectangle covered by every paint gathered since the last call, copied or not.
     QRect TakeArea();
 
@@ -72,12 +71,23 @@ private:
         std::vector<Crossing> crossing, merged;
     };
 
+    // The pixels some paints cover, inclusive; empty while right < 0.
+    struct Box {
+        int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max(), right = -1, bottom = -1;
+
+        bool Empty() const { return right < 0; }
+        void Widen(int l, int t, int r, int b) {
+            left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+        }
+        void Widen(const Box& box) { Widen(box.left, box.top, box.right, box.bottom); }
+    };
+
     Crossing Clip(std::int32_t order, int imageWidth, int imageHeight) const;
-    // Takes the box (left, top) to (right, bottom) into both boxes.
-    void Widen(int left, int top, int right, int bottom);
+    // Takes a box of newly gathered paints into both boxes.
+    void Widen(const Box& box);
     // Sorts the gathered paints by their first row, ready to copy.
     void Start();
-    // Copies what lands on rows `from` to `to`, counted from top_, into the image at `bits`.
+    // Copies what lands on rows `from` to `to`, counted from the gathered box's top, into the image at `bits`.
     // Copies of rows that do not overlap may run at once.
     void CopyRows(QImage& image, uchar* bits, int from, int to, Scratch& scratch) const;
     // The last row of the paint that ends first; 0 when there are none.
@@ -86,14 +96,12 @@ private:
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
     std::vector<Paint> paints_;  // in the order they were asked for
-    // The boxes of the paints gathered and of those not yet taken; empty while right < 0.
-    int left_ = std::numeric_limits<int>::max(), top_ = std::numeric_limits<int>::max(), right_ = -1, bottom_ = -1;
-    int untakenLeft_ = std::numeric_limits<int>::max(), untakenTop_ = std::numeric_limits<int>::max();
-    int untakenRight_ = -1, untakenBottom_ = -1;
-    // Reused between applications: paints by first row, and the ones crossing the current row.
+    Box gathered_;  // of the paints still to copy
+    Box untaken_;   // of the paints gathered since the area was last taken
+    // Reused between applications: the paints by first row.
     std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
     int tallest_ = 0;  // of the pictures held
-    // Where a copy that stopped part of the way resumes, counted from top_; -1 before it starts.
+    // Where a copy that stopped part of the way resumes, counted from the gathered box's top; -1 before it starts.
     int nextRow_ = -1;
     // Less than this many bytes for each core is copied faster by one than shared out.
     static constexpr std::int64_t BytesPerPart = 256 * 1024;

@@ -48,8 +48,8 @@ void SurfaceClient::Clear() {
 }
 
 void SurfaceClient::Paint(const platform::Picture& picture, int x, int y) {
-    FitImage();
-    if (paints_.Add(image_, imageSize_, picture, x, y)) AskRepaint();
+    const platform::PictureAtPx one{&picture, x, y};
+    PaintAll({&one, 1});
 }
 
 void SurfaceClient::PaintAll(std::span<const platform::PictureAtPx> paints) {
