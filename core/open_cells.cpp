@@ -29,34 +29,31 @@ private:
 
 }  // namespace
 
-// Each cell of the region is visited once, from a queue, so the cost follows the region and the
-// field rather than the square of the field. The result is that of sweeping the whole field
-// once per cell: the states do not depend on the order cells are reached in, and the paints
-// come in the same column-by-column order from the final marks. The grids and the marks share
-// one framed layout, so a cell is one flat index and its neighbours lie at eight fixed offsets;
-// the mine map's frame holds no mine and the marks' frame counts as reached, so nothing is
+// The region is found a run at a time: a run is a stretch of one column, lying together in
+// memory, of cells with no mine around them. Each run opens the cells around it, and the runs
+// of such cells beside it spread in turn, so an empty field is a few hundred runs rather than a
+// queue of every cell. The states do not depend on the order cells are reached in, and the
+// paints come column by column from the final marks, as a sweep of the whole field would give.
+// The grids and the marks share one framed layout, so a cell is one flat index and its
+// neighbours lie at fixed offsets; the frame is marked apart and never spreads, so nothing is
 // bounds-tested. Indices are int32: a field may hold up to 32767 cells, and nothing here wraps.
 void OpenCells(std::int16_t column, std::int16_t row) {
     const int width = intWidth;
     const int height = intHeight;
     const std::int32_t stride = static_cast<std::int32_t>(arrMines.Stride());
     const auto framed = static_cast<std::size_t>((width + 2) * stride);
+    // What the cascade knows of a cell. A clear cell has no mine around it and is not yet
+    // spread from; a reached one is opened and shows its count.
+    enum : std::uint8_t { Unreached, Clear, Reached, Spread, Frame };
     // Kept between calls, so a large field's cascade allocates nothing after the first.
-    static std::vector<std::uint8_t> blnOpen;
-    static std::vector<std::int32_t> pending;
-    blnOpen.assign(framed, 0);
-    std::fill_n(blnOpen.begin(), stride, std::uint8_t{1});
-    std::fill_n(blnOpen.end() - stride, stride, std::uint8_t{1});
-    for (int i = 1; i <= width; ++i) blnOpen[static_cast<std::size_t>(i * stride)] = blnOpen[static_cast<std::size_t>(i * stride + height + 1)] = 1;
-    if (pending.size() < static_cast<std::size_t>(width * height)) pending.resize(static_cast<std::size_t>(width * height));
-
-    // Left, upper left, above, upper right, right, lower right, below, lower left.
-    const std::int32_t d0 = -stride, d1 = -stride - 1, d2 = -1, d3 = stride - 1, d4 = stride, d5 = stride + 1,
-                       d6 = 1, d7 = -stride + 1;
+    static std::vector<std::uint8_t> marks;
+    static std::vector<std::int32_t> seeds;
+    marks.resize(framed);
+    std::uint8_t* const mark = marks.data();
     const std::int16_t* const mine = arrMines.Framed();
     std::int16_t* const cell = arrCells.Framed();
-    // The cascade's front visits the grids out of memory order, and after a large repaint
-    // they are far from the cache: a large field is fetched ahead in order.
+    // After a large repaint the grids are far from the cache, and the states are written a
+    // few bytes at a time: a large field's grids are asked for ahead, many lines at once.
     if (framed > 4096) {
         const std::size_t bytes = framed * sizeof(std::int16_t);
         for (std::size_t at = 0; at < bytes; at += 64) {
@@ -64,34 +61,62 @@ void OpenCells(std::int16_t column, std::int16_t row) {
             __builtin_prefetch(reinterpret_cast<const char*>(cell) + at, 1);
         }
     }
-    std::uint8_t* const mark = blnOpen.data();
-    std::int32_t* const queue = pending.data();
-    std::int32_t head = 0, tail = 0;
-    const std::int32_t start = column * stride + row;
-    mark[start] = 1;
-    queue[tail++] = start;
-    int flagsTaken = 0;
-    while (head < tail) {
-        const std::int32_t c = queue[head++];
-        const int count = (mine[c + d0] == 1) + (mine[c + d1] == 1) + (mine[c + d2] == 1) + (mine[c + d3] == 1) +
-                          (mine[c + d4] == 1) + (mine[c + d5] == 1) + (mine[c + d6] == 1) + (mine[c + d7] == 1);
-        if (count != 0) {
-            if (cell[c] != CELL_FLAG) cell[c] = static_cast<std::int16_t>(count);
-            continue;
+    std::fill_n(mark, stride, Frame);
+    std::fill_n(mark + framed - stride, stride, Frame);
+    // Every cell's mines around it are looked at once, a column at a time in memory order, so
+    // the cascade knows a clear cell by one load. The mine map's frame holds no mine.
+    for (int i = 1; i <= width; ++i) {
+        const std::int32_t first = i * stride;
+        const std::int16_t* const left = mine + first - stride;
+        const std::int16_t* const here = mine + first;
+        const std::int16_t* const right = mine + first + stride;
+        for (int j = 1; j <= height; ++j) {
+            const bool mined = (left[j - 1] == 1) | (left[j] == 1) | (left[j + 1] == 1) | (here[j - 1] == 1) |
+                               (here[j + 1] == 1) | (right[j - 1] == 1) | (right[j] == 1) | (right[j + 1] == 1);
+            mark[first + j] = mined ? Unreached : Clear;
         }
-        flagsTaken += cell[c] == CELL_FLAG;
-        cell[c] = CELL_EMPTY;
-        for (const std::int32_t d : {d0, d1, d2, d3, d4, d5, d6, d7})
-            if (!mark[c + d]) {
-                mark[c + d] = 1;
-                queue[tail++] = c + d;
+        mark[first] = mark[first + height + 1] = Frame;
+    }
+    const auto around = [mine, stride](std::int32_t c) {
+        return (mine[c - stride - 1] == 1) + (mine[c - stride] == 1) + (mine[c - stride + 1] == 1) + (mine[c - 1] == 1) +
+               (mine[c + 1] == 1) + (mine[c + stride - 1] == 1) + (mine[c + stride] == 1) + (mine[c + stride + 1] == 1);
+    };
+
+    const std::int32_t start = column * stride + row;
+    const bool alone = mark[start] != Clear;
+    if (alone) {
+        mark[start] = Reached;
+    } else {
+        seeds.assign(1, start);
+        while (!seeds.empty()) {
+            const std::int32_t seed = seeds.back();
+            seeds.pop_back();
+            if (mark[seed] != Clear) continue;  // spread from since, by a run that took it in
+            std::int32_t top = seed, bottom = seed;
+            while (mark[top - 1] == Clear) --top;
+            while (mark[bottom + 1] == Clear) ++bottom;
+            std::fill(mark + top, mark + bottom + 1, Spread);
+            if (mark[top - 1] == Unreached) mark[top - 1] = Reached;
+            if (mark[bottom + 1] == Unreached) mark[bottom + 1] = Reached;
+            // Beside the run, and one row past each end: each stretch of clear cells is one seed.
+            for (const std::int32_t side : {-stride, stride}) {
+                bool inStretch = false;
+                for (std::int32_t c = top - 1 + side; c <= bottom + 1 + side; ++c) {
+                    const bool clear = mark[c] == Clear;
+                    if (clear && !inStretch) seeds.push_back(c);
+                    inStretch = clear;
+                    if (mark[c] == Unreached) mark[c] = Reached;
+                }
             }
+        }
     }
 
     MainWindowControls& w = frmMine();
     platform::PictureBox& field = *w.picGame;
     const OpenedPictures pictures(w);
-    if (tail == 1) {
+    int flagsTaken = 0;
+    if (alone) {
+        if (cell[start] != CELL_FLAG) cell[start] = static_cast<std::int16_t>(around(start));
         field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
     } else {
         // Handed over together: one call for the region instead of one per cell.
@@ -100,8 +125,19 @@ void OpenCells(std::int16_t column, std::int16_t row) {
         for (int i = 1; i <= width; ++i) {
             const float x = CellCorner(i);
             const std::int32_t first = i * stride;
-            for (int j = 1; j <= height; ++j)
-                if (mark[first + j]) paints.push_back({&pictures.For(cell[first + j]), x, CellCorner(j)});
+            for (int j = 1; j <= height; ++j) {
+                const std::int32_t c = first + j;
+                if (mark[c] == Spread) {
+                    flagsTaken += cell[c] == CELL_FLAG;
+                    cell[c] = CELL_EMPTY;
+                } else if (mark[c] == Reached) {
+                    if (cell[c] != CELL_FLAG) cell[c] = static_cast<std::int16_t>(around(c));
+                } else {
+                    continue;
+                }
+                paints.push_back({&pictures.For(cell[c]), x, CellCorner(j)});
+                
+            }
         }
         field.PaintPictures(paints);
     }
