@@ -126,6 +126,8 @@ void BM_ReleaseOpensField(benchmark::State& state) {
         state.ResumeTiming();
         QTest::mouseRelease(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();  // the surface repaints what changed
+        // The image takes the paints a little after the window has them: still the release's work.
+        benchmark::DoNotOptimize(static_cast<qtui::SurfaceClient*>(field)->Image().constBits());
     }
     if (m::arrCells(Side(state), Side(state)) != m::CELL_EMPTY) state.SkipWithError("the field did not open");
     platform::SetSystem(nullptr);

@@ -36,7 +36,9 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
     const platform::PictureData* data = nullptr;
     int width = 0, height = 0;
     std::uint32_t index = 0;
-    Box box;
+    // This call's box, kept in locals while the loop runs, and where the next record goes.
+    int left = std::numeric_limits<int>::max(), top = left, right = -1, bottom = -1;
+    Paint* out = paints_.data() + count;
     std::size_t added = 0;
     for (const platform::PictureAtPx& p : paints) {
         if (p.picture->Data() != data) {
@@ -55,13 +57,13 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
                 }
                 if (pictures_.size() == MaxPictures) {
                     // The paints so far are copied, to free the pictures they hold.
-                    const std::size_t unused = paints_.size() - count;
-                    paints_.resize(count);
-                    Widen(box);
+                    const std::size_t unused = paints_.size() - static_cast<std::size_t>(out - paints_.data());
+                    paints_.resize(static_cast<std::size_t>(out - paints_.data()));
+                    if (right >= 0) Widen(Box{left, top, right, bottom});
                     ApplyTo(image);
-                    box = Box();
-                    count = 0;
+                    left = top = std::numeric_limits<int>::max(), right = bottom = -1;
                     paints_.resize(unused);
+                    out = paints_.data();
                     last_ = 0;
                 }
                 pictures_.push_back({*p.picture, source.width(), source.height(), source.constBits(), source.bytesPerLine()});
@@ -73,12 +75,15 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
         const int r = std::min(p.x + width, size.width()) - 1;
         const int b = std::min(p.y + height, size.height()) - 1;
         if (l > r || t > b) continue;
-        box.Widen(l, t, r, b);
-        paints_[count++] = {p.x, p.y, index};
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+        // After a large repaint the records' memory is far from the cache, and the store queue
+        // alone waits for a few lines at a time: asking for lines ahead keeps many coming.
+        __builtin_prefetch(out + 256, 1);
+        *out++ = {p.x, p.y, index};
         ++added;
     }
-    paints_.resize(count);
-    Widen(box);
+    paints_.resize(static_cast<std::size_t>(out - paints_.data()));
+    if (right >= 0) Widen(Box{left, top, right, bottom});
     return added;
 }
 
@@ -130,9 +135,9 @@ void GatheredPaints::Start() {
     nextRow_ = 0;
 }
 
-void GatheredPaints::CopyRows(QImage& image, uchar* bits, int from, int to, Scratch& scratch) const {
+template <class Rows>
+void GatheredPaints::CopyRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const {
     const int width = image.width(), height = image.height();
-    const qsizetype stride = image.bytesPerLine();
     std::vector<Crossing>& crossing = scratch.crossing;
     std::vector<Crossing>& merged = scratch.merged;
     // The paints that began above `from` and reach down to it, already part of the way down.
@@ -162,11 +167,12 @@ void GatheredPaints::CopyRows(QImage& image, uchar* bits, int from, int to, Scra
             firstEnd = FirstEnd(crossing);
         }
         const int y = gathered_.top + r;
-        uchar* const line = bits + y * stride;
+        uchar* const line = rows.Begin(y);
         for (Crossing& c : crossing) {
             CopyRow(line + c.offset, c.from, c.bytes);
             c.from += c.stride;
         }
+        rows.End(y, line);
         if (y == firstEnd && !crossing.empty()) {
             std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
             firstEnd = FirstEnd(crossing);
@@ -174,35 +180,77 @@ void GatheredPaints::CopyRows(QImage& image, uchar* bits, int from, int to, Scra
     }
 }
 
-void GatheredPaints::ApplyRows(QImage& image, int firstRow, int lastRow, const RowsCopied& then) {
-    const bool pending = !paints_.empty();
-    if (!pending) Discard();  // pictures held for paints that fell outside
-    if (pending && nextRow_ < 0) Start();
-    // The rows that take paints, and the rows handed on; either may be empty (from > to).
-    constexpr int none = std::numeric_limits<int>::max();
-    int copyFrom = pending ? gathered_.top + nextRow_ : none;
-    int copyTo = pending ? std::min(gathered_.bottom, lastRow) : -1;
-    if (copyTo < copyFrom) copyFrom = none, copyTo = -1;
-    const int thenFrom = then ? std::max(firstRow, 0) : none;
-    const int thenTo = then ? std::min(lastRow, image.height() - 1) : -1;
-    const int from = std::min(copyFrom, thenFrom), to = std::max(copyTo, thenTo);
+void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
+    if (paints_.empty()) {
+        Discard();  // pictures held for paints that fell outside
+        return;
+    }
+    if (nextRow_ < 0) Start();
+    const int from = gathered_.top + nextRow_, to = std::min(gathered_.bottom, lastRow);
     if (to < from) return;
-    uchar* const bits = pending ? image.bits() : nullptr;  // an image shared elsewhere is copied here, once
-    // A large copy is shared out among the cores, each taking whole rows of its own.
-    const std::int64_t bytes = std::int64_t{to - from + 1} * image.bytesPerLine() * (then && pending ? 2 : 1);
-    const int parts = static_cast<int>(std::clamp<std::int64_t>(bytes / BytesPerPart, 1, RowWorkers::Parts()));
-    scratch_.resize(static_cast<std::size_t>(parts));
+    uchar* const bits = image.bits();  // an image shared elsewhere is copied here, once
+    const qsizetype stride = image.bytesPerLine();
+    struct InPlace {
+        uchar* bits;
+        qsizetype stride;
+        uchar* Begin(int y) const { return bits + y * stride; }
+        void End(int, uchar*) const {}
+    };
+    const int parts = PartsFor(image, from, to, 1);
+    rowWorkers_.Run(parts, [&](int part) {
+        const int first = from + (to - from + 1) * part / parts;
+        const int last = from + (to - from + 1) * (part + 1) / parts - 1;
+        CopyRows(image, first - gathered_.top, last - gathered_.top, scratch_[static_cast<std::size_t>(part)], InPlace{bits, stride});
+    });
+    nextRow_ = to - gathered_.top + 1;
+    if (gathered_.top + nextRow_ > gathered_.bottom) Discard();
+}
+
+void GatheredPaints::ShowRows(const QImage& image, const QRect& area, const RowShown& shown) {
+    const bool pending = !paints_.empty();
+    if (pending && nextRow_ < 0) Start();
+    const QRect shownArea = area.intersected(image.rect());
+    if (shownArea.isEmpty()) return;
+    const int from = shownArea.top(), to = shownArea.bottom();
+    // The rows that take paints not yet copied; every other row is shown as the image has it.
+    const int copyFrom = pending ? gathered_.top + nextRow_ : to + 1;
+    const int copyTo = pending ? gathered_.bottom : to;
+    const qsizetype rowBytes = qsizetype{image.width()} * 4;
+    // Each row is put together where the worker's cache holds it: the area's part of the
+    // image's row, then the paints on it, which may run past the area into the rest of the row.
+    struct Assembled {
+        const QImage& image;
+        uchar* row;
+        qsizetype offset, bytes;
+        const RowShown& shown;
+        uchar* Begin(int y) const {
+            std::memcpy(row + offset, image.constScanLine(y) + offset, static_cast<std::size_t>(bytes));
+            return row;
+        }
+        void End(int y, uchar* line) const { shown(y, line); }
+    };
+    const int parts = PartsFor(image, from, to, 2);
     rowWorkers_.Run(parts, [&](int part) {
         const int first = from + (to - from + 1) * part / parts;
         const int last = from + (to - from + 1) * (part + 1) / parts - 1;
         const int a = std::max(first, copyFrom), b = std::min(last, copyTo);
-        if (a <= b) CopyRows(image, bits, a - gathered_.top, b - gathered_.top, scratch_[static_cast<std::size_t>(part)]);
-        const int c = std::max(first, thenFrom), d = std::min(last, thenTo);
-        if (c <= d) then(c, d);
+        for (int y = first; y <= std::min(last, a - 1); ++y) shown(y, image.constScanLine(y));
+        if (a <= b) {
+            Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
+            scratch.row.resize(static_cast<std::size_t>(rowBytes));
+            const Assembled rows{image, scratch.row.data(), qsizetype{shownArea.left()} * 4, qsizetype{shownArea.width()} * 4, shown};
+            CopyRows(image, a - gathered_.top, b - gathered_.top, scratch, rows);
+        }
+        for (int y = std::max(first, b + 1); y <= last; ++y) shown(y, image.constScanLine(y));
     });
-    if (copyTo < 0) return;
-    nextRow_ = copyTo - gathered_.top + 1;
-    if (gathered_.top + nextRow_ > gathered_.bottom) Discard();
+}
+
+int GatheredPaints::PartsFor(const QImage& image, int from, int to, int passes) {
+    // A large copy is shared out among the cores, each taking whole rows of its own.
+    const std::int64_t bytes = std::int64_t{to - from + 1} * image.bytesPerLine() * passes;
+    const int parts = static_cast<int>(std::clamp<std::int64_t>(bytes / BytesPerPart, 1, RowWorkers::Parts()));
+    scratch_.resize(static_cast<std::size_t>(parts));
+    return parts;
 }
 
 int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {

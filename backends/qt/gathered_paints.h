@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "backends/qt/row_workers.h"
@@ -18,6 +20,24 @@
 #include "platform/surface_base.h"
 
 namespace qtui {
+
+// Leaves what a vector grows by as it finds it, for elements written at once anyway: a field's
+// worth is hundreds of kilobytes, mostly far from the cache, and zeroing it first costs a pass.
+template <class T>
+struct GrownUnset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = GrownUnset<U>;
+    };
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 class GatheredPaints {
 public:
@@ -27,16 +47,19 @@ public:
     bool Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y);
     // Gathers each in turn, as Add would; how many will change something.
     std::size_t AddAll(QImage& image, QSize size, std::span<const platform::PictureAtPx> paints);
-    // Rows first to last of the image, copied; called on several threads at once for rows apart.
-    using RowsCopied = std::function<void(int first, int last)>;
-
     // Copies everything gathered into `image`, the image it was gathered for, and forgets it.
-    void ApplyTo(QImage& image) { ApplyRows(image, 0, gathered_.bottom, {}); }
+    void ApplyTo(QImage& image) { ApplyRows(image, gathered_.bottom); }
     // Copies what lands on the image's rows down to `lastRow`, resuming below the rows done by
     // the last call; a paint gathered meanwhile first finishes them all. What is gathered is
-    // forgotten once its last row is copied. `then` is given rows firstRow to lastRow, each
-    // part as soon as it is done and on the same thread, so it finds them in the cache.
-    void ApplyRows(QImage& image, int firstRow, int lastRow, const RowsCopied& then);
+    // forgotten once its last row is copied.
+    void ApplyRows(QImage& image, int lastRow);
+    // Row y of the image as it will be once everything gathered is copied, laid out as the
+    // image's row; only the area's pixels of it are set, and only until the call returns.
+    using RowShown = std::function<void(int y, const uchar* row)>;
+    // Hands on each row of `area` of `image` as it will be once everything gathered is copied,
+    // without copying it: the image is only read, and left as it was, so a window can be sent
+    // a large change before the image takes it. Called on several threads at once for rows apart.
+    void ShowRows(const QImage& image, const QRect& area, const RowShown& shown);
     void Discard();
     bool Empty() const { return paints_.empty(); }
     // The rectangle covered by every paint gathered since the last call, copied or not.
@@ -69,6 +92,7 @@ private:
     // What one worker keeps while it copies rows.
     struct Scratch {
         std::vector<Crossing> crossing, merged;
+        std::vector<uchar> row;  // a row being put together to be shown
     };
 
     // The pixels some paints cover, inclusive; empty while right < 0.
@@ -87,19 +111,24 @@ private:
     void Widen(const Box& box);
     // Sorts the gathered paints by their first row, ready to copy.
     void Start();
-    // Copies what lands on rows `from` to `to`, counted from the gathered box's top, into the image at `bits`.
+    // Copies what lands on rows `from` to `to`, counted from the gathered box's top, into the
+    // line `rows.Begin(y)` gives for each row y of the image, then calls `rows.End(y, line)`.
     // Copies of rows that do not overlap may run at once.
-    void CopyRows(QImage& image, uchar* bits, int from, int to, Scratch& scratch) const;
+    template <class Rows>
+    void CopyRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const;
+    // How many parts rows `from` to `to`, each of `passes` row copies, are worth sharing out in.
+    int PartsFor(const QImage& image, int from, int to, int passes);
     // The last row of the paint that ends first; 0 when there are none.
     static int FirstEnd(const std::vector<Crossing>& paints);
 
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
-    std::vector<Paint> paints_;  // in the order they were asked for
+    std::vector<Paint, GrownUnset<Paint>> paints_;  // in the order they were asked for
     Box gathered_;  // of the paints still to copy
     Box untaken_;   // of the paints gathered since the area was last taken
     // Reused between applications: the paints by first row.
-    std::vector<std::int32_t> byTop_, startOfRow_, freeOfRow_;
+    std::vector<std::int32_t, GrownUnset<std::int32_t>> byTop_;
+    std::vector<std::int32_t> startOfRow_, freeOfRow_;
     int tallest_ = 0;  // of the pictures held
     // Where a copy that stopped part of the way resumes, counted from the gathered box's top; -1 before it starts.
     int nextRow_ = -1;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -58,7 +59,16 @@ void SurfaceClient::PaintAll(std::span<const platform::PictureAtPx> paints) {
 }
 
 void SurfaceClient::ApplyPaints(int lastRow) const {
-    if (!paints_.Empty()) paints_.ApplyRows(image_, 0, lastRow, {});
+    if (!paints_.Empty()) paints_.ApplyRows(image_, lastRow);
+}
+
+void SurfaceClient::ApplyLater() {
+    if (paints_.Empty() || applyAsked_) return;
+    applyAsked_ = true;
+    QTimer::singleShot(ApplyAfterMs, this, [this] {
+        applyAsked_ = false;
+        ApplyPaints(std::numeric_limits<int>::max());
+    });
 }
 
 void SurfaceClient::AskRepaint() {
@@ -148,17 +158,17 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     FitImage();
     QPoint offset;
     if (QImage* target = RowTarget(painter, *event, area, offset)) {
-        // A field's worth of rows is shared out among the cores, and each copies its rows on
-        // to the window while they are still in its cache.
+        // A field's worth of rows is shared out among the cores: each puts its rows together
+        // and copies them on to the window while they are still in its cache. The image takes
+        // the paints later, when the display server no longer shares the memory's bandwidth.
         uchar* const to = target->bits();
         const qsizetype toStride = target->bytesPerLine();
-        const qsizetype bytes = qsizetype{area.width()} * 4;
-        paints_.ApplyRows(image_, area.top(), area.bottom(), [&](int first, int last) {
-            for (int y = first; y <= last; ++y)
-                StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4,
-                          image_.constScanLine(y) + area.left() * 4, static_cast<std::size_t>(bytes));
+        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        paints_.ShowRows(image_, area, [&](int y, const uchar* row) {
+            StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4, row + area.left() * 4, bytes);
             StreamDone();
         });
+        ApplyLater();
         return;
     }
     ApplyPaints(area.bottom());

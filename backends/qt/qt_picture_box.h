@@ -1,7 +1,8 @@
 #pragma once
 // A picture surface: a frame that draws the sunken border, and inside it a client widget over
-// a persistent QImage the size of the inside. A handler's paints are gathered and go into the
-// image before anything reads it; the paint event only copies the image out.
+// a persistent QImage the size of the inside. A handler's paints are gathered; the paint event
+// sends the window the image with them on it, and they go into the image soon after, or before
+// anything reads it.
 
 #include <QImage>
 #include <QPointer>
@@ -42,9 +43,14 @@ private:
     // Copies the gathered paints into the image, down to `lastRow`.
     void ApplyPaints(int lastRow) const;
     void AskRepaint();
+    // Copies the gathered paints into the image a little later: the window has them already,
+    // and anything that reads the image before then copies them first.
+    void ApplyLater();
 
     // Rows of a band: a few megabytes of a large field, so a dozen bands make it.
     static constexpr int BandRows = 256, FirstBandRows = 64;
+    // Long enough for the display server to have taken in the largest field's bands.
+    static constexpr int ApplyAfterMs = 50;
 
     mutable QImage image_;
     mutable QSize imageSize_;  // read once per cell painted, so kept beside the image
@@ -52,6 +58,7 @@ private:
     QColor back_;
     QRect changed_;  // cleared since the last repaint was asked for
     bool repaintAsked_ = false;
+    bool applyAsked_ = false;
 };
 
 class SurfaceFrame final : public QWidget {

@@ -1,6 +1,7 @@
 // Paints gathered and applied row by row must leave the image exactly as copying each one when
 // it was asked for: compared on random paints that overlap, stick out of the image and use more
-// pictures than are held at once, applied at once or a band at a time, on one core or several.
+// pictures than are held at once, applied at once or in parts, shown ahead of the copy, on one
+// core or several.
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,10 @@ TEST(GatheredPaints, EndAsIfEachPaintHadBeenCopiedInTurn) {
     }
 }
 
-// Images large enough that a band is shared out among the cores, applied a band at a time
-// with new paints arriving between bands. After each band the rows down to it are final, and
-// every row asked for is handed on exactly once.
-TEST(GatheredPaints, ABandAtATimeEndsTheSameAndHandsOnEachRowOnce) {
+// Images large enough that a band is shared out among the cores, shown a band at a time before
+// the paints are copied, with new paints and partial copies between bands. Every row shown is
+// the row the image will end with, shown exactly once, and showing leaves the image as it was.
+TEST(GatheredPaints, RowsShownAheadAreTheRowsTheImageEndsWith) {
     std::mt19937 random(7);
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<platform::Picture> pictures;
@@ -87,30 +88,42 @@ TEST(GatheredPaints, ABandAtATimeEndsTheSameAndHandsOnEachRowOnce) {
             }
         };
         paint(between(500, 5000));
-        std::vector<int> handedOn(static_cast<std::size_t>(size.height()), 0);
-        std::mutex outside;  // guards the list of rows handed on that were not asked for
-        std::vector<int> strays;
         for (int first = 0; first < size.height();) {
             const int last = std::min(size.height() - 1, first + between(1, 300));
-            gathered.ApplyRows(image, first, last, [&](int from, int to) {
-                for (int y = from; y <= to; ++y) {
-                    if (y < first || y > last) {
-                        std::lock_guard lock(outside);
-                        strays.push_back(y);
-                    } else {
-                        ++handedOn[static_cast<std::size_t>(y)];
-                    }
+            // Mostly whole rows, as a field's are; sometimes part of them, reaching past the sides.
+            const int left = between(0, 2) == 0 ? between(-20, size.width() / 2) : 0;
+            const int right = left == 0 ? size.width() - 1 : between(left, size.width() + 20);
+            const int l = std::max(left, 0), r = std::min(right, size.width() - 1);
+            const QImage before = image.copy();
+            QImage shown(size, qtui::SurfaceFormat);
+            std::vector<int> times(static_cast<std::size_t>(size.height()), 0);
+            std::mutex outside;  // guards the list of rows shown that were not asked for
+            std::vector<int> strays;
+            gathered.ShowRows(image, QRect(QPoint(left, first), QPoint(right, last)), [&](int y, const uchar* row) {
+                if (y < first || y > last) {
+                    std::lock_guard lock(outside);
+                    strays.push_back(y);
+                    return;
                 }
+                ++times[static_cast<std::size_t>(y)];  // each row on one thread only
+                std::memcpy(shown.scanLine(y) + l * 4, row + l * 4, static_cast<std::size_t>(r - l + 1) * 4);
             });
-            for (int y = 0; y <= last; ++y)
-                ASSERT_EQ(std::memcmp(image.constScanLine(y), expected.constScanLine(y), static_cast<std::size_t>(image.bytesPerLine())), 0)
-                    << "round " << round << ", row " << y << " after rows " << first << " to " << last;
+            ASSERT_TRUE(strays.empty()) << "round " << round << ", rows " << first << " to " << last;
+            ASSERT_EQ(image, before) << "round " << round << ": showing rows " << first << " to " << last << " changed the image";
+            for (int y = first; y <= last; ++y) {
+                ASSERT_EQ(times[static_cast<std::size_t>(y)], 1) << "round " << round << ", row " << y;
+                ASSERT_EQ(std::memcmp(shown.constScanLine(y) + l * 4, expected.constScanLine(y) + l * 4, static_cast<std::size_t>(r - l + 1) * 4), 0)
+                    << "round " << round << ", row " << y << ", columns " << l << " to " << r;
+            }
             first = last + 1;
-            if (between(0, 3) == 0) paint(between(1, 50));  // a paint now finishes the rows left first
+            switch (between(0, 3)) {
+                case 0: paint(between(1, 50)); break;  // a paint now finishes a copy under way
+                case 1: gathered.ApplyRows(image, between(0, size.height())); break;  // part of the copy, then more shown
+                default: break;
+            }
         }
         gathered.ApplyTo(image);
-        EXPECT_TRUE(strays.empty()) << "round " << round;
-        EXPECT_EQ(std::count(handedOn.begin(), handedOn.end(), 1), size.height()) << "round " << round;
+        ASSERT_TRUE(gathered.Empty());
         ASSERT_EQ(image, expected) << "round " << round;
     }
 }
