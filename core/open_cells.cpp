@@ -35,23 +35,40 @@ private:
 // queue of every cell. The states do not depend on the order cells are reached in, and the
 // paints come column by column from the final marks, as a sweep of the whole field would give.
 // The grids and the marks share one framed layout, so a cell is one flat index and its
-// neighbours lie at fixed offsets; the frame is marked apart and never spreads, so nothing is
-// bounds-tested. Indices are int32: a field may hold up to 32767 cells, and nothing here wraps.
+// neighbours lie at fixed offsets; the frame is never clear, so nothing spreads into it and
+// nothing is bounds-tested. Indices are int32: a field may hold up to 32767 cells, and nothing
+// here wraps.
 void OpenCells(std::int16_t column, std::int16_t row) {
     const int width = intWidth;
     const int height = intHeight;
     const std::int32_t stride = static_cast<std::int32_t>(arrMines.Stride());
     const auto framed = static_cast<std::size_t>((width + 2) * stride);
-    // What the cascade knows of a cell. A clear cell has no mine around it and is not yet
-    // spread from; a reached one is opened and shows its count.
-    enum : std::uint8_t { Unreached, Clear, Reached, Spread, Frame };
-    // Kept between calls, so a large field's cascade allocates nothing after the first.
-    static std::vector<std::uint8_t> marks;
-    static std::vector<std::int32_t> seeds;
-    marks.resize(framed);
-    std::uint8_t* const mark = marks.data();
     const std::int16_t* const mine = arrMines.Framed();
     std::int16_t* const cell = arrCells.Framed();
+    const auto around = [mine, stride](std::int32_t c) {
+        return (mine[c - stride - 1] == 1) + (mine[c - stride] == 1) + (mine[c - stride + 1] == 1) + (mine[c - 1] == 1) +
+               (mine[c + 1] == 1) + (mine[c + stride - 1] == 1) + (mine[c + stride] == 1) + (mine[c + stride + 1] == 1);
+    };
+    const std::int32_t start = column * stride + row;
+    MainWindowControls& w = frmMine();
+    platform::PictureBox& field = *w.picGame;
+    const OpenedPictures pictures(w);
+    if (around(start) != 0) {
+        // A cell with a mine beside it opens alone.
+        if (cell[start] != CELL_FLAG) cell[start] = static_cast<std::int16_t>(around(start));
+        field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
+        return;
+    }
+
+    // What the cascade knows of a cell. A clear cell has no mine around it and is not yet
+    // spread from; a reached one is opened and shows its count.
+    enum : std::uint8_t { Unreached, Clear, Reached, Spread };
+    // Kept between calls, so a large field's cascade allocates nothing after the first.
+    static std::vector<std::uint8_t> marks, looked;
+    static std::vector<std::int32_t> seeds;
+    marks.assign(framed, Unreached);
+    looked.assign(static_cast<std::size_t>(width) + 2, 0);
+    std::uint8_t* const mark = marks.data();
     // After a large repaint the grids are far from the cache, and the states are written a
     // few bytes at a time: a large field's grids are asked for ahead, many lines at once.
     if (framed > 4096) {
@@ -61,11 +78,14 @@ void OpenCells(std::int16_t column, std::int16_t row) {
             __builtin_prefetch(reinterpret_cast<const char*>(cell) + at, 1);
         }
     }
-    std::fill_n(mark, stride, Frame);
-    std::fill_n(mark + framed - stride, stride, Frame);
-    // Every cell's mines around it are looked at once, a column at a time in memory order, so
-    // the cascade knows a clear cell by one load. The mine map's frame holds no mine.
-    for (int i = 1; i <= width; ++i) {
+    // Which cells of a column have no mine around them, looked at once and in memory order when
+    // the cascade first comes near the column, so it then knows a clear cell by one load. The
+    // mine map's frame holds no mine; the frame's own marks stay unreached.
+    int firstColumn = column, lastColumn = column;
+    const auto look = [&](int i) {
+        if (i < 1 || i > width || looked[static_cast<std::size_t>(i)]) return;
+        looked[static_cast<std::size_t>(i)] = 1;
+        firstColumn = std::min(firstColumn, i), lastColumn = std::max(lastColumn, i);
         const std::int32_t first = i * stride;
         const std::int16_t* const left = mine + first - stride;
         const std::int16_t* const here = mine + first;
@@ -75,72 +95,56 @@ void OpenCells(std::int16_t column, std::int16_t row) {
                                (here[j + 1] == 1) | (right[j - 1] == 1) | (right[j] == 1) | (right[j + 1] == 1);
             mark[first + j] = mined ? Unreached : Clear;
         }
-        mark[first] = mark[first + height + 1] = Frame;
-    }
-    const auto around = [mine, stride](std::int32_t c) {
-        return (mine[c - stride - 1] == 1) + (mine[c - stride] == 1) + (mine[c - stride + 1] == 1) + (mine[c - 1] == 1) +
-               (mine[c + 1] == 1) + (mine[c + stride - 1] == 1) + (mine[c + stride] == 1) + (mine[c + stride + 1] == 1);
     };
 
-    const std::int32_t start = column * stride + row;
-    const bool alone = mark[start] != Clear;
-    if (alone) {
-        mark[start] = Reached;
-    } else {
-        seeds.assign(1, start);
-        while (!seeds.empty()) {
-            const std::int32_t seed = seeds.back();
-            seeds.pop_back();
-            if (mark[seed] != Clear) continue;  // spread from since, by a run that took it in
-            std::int32_t top = seed, bottom = seed;
-            while (mark[top - 1] == Clear) --top;
-            while (mark[bottom + 1] == Clear) ++bottom;
-            std::fill(mark + top, mark + bottom + 1, Spread);
-            if (mark[top - 1] == Unreached) mark[top - 1] = Reached;
-            if (mark[bottom + 1] == Unreached) mark[bottom + 1] = Reached;
-            // Beside the run, and one row past each end: each stretch of clear cells is one seed.
-            for (const std::int32_t side : {-stride, stride}) {
-                bool inStretch = false;
-                for (std::int32_t c = top - 1 + side; c <= bottom + 1 + side; ++c) {
-                    const bool clear = mark[c] == Clear;
-                    if (clear && !inStretch) seeds.push_back(c);
-                    inStretch = clear;
-                    if (mark[c] == Unreached) mark[c] = Reached;
-                }
+    look(column);
+    seeds.assign(1, start);
+    while (!seeds.empty()) {
+        const std::int32_t seed = seeds.back();
+        seeds.pop_back();
+        if (mark[seed] != Clear) continue;  // spread from since, by a run that took it in
+        std::int32_t top = seed, bottom = seed;
+        while (mark[top - 1] == Clear) --top;
+        while (mark[bottom + 1] == Clear) ++bottom;
+        std::fill(mark + top, mark + bottom + 1, Spread);
+        if (mark[top - 1] == Unreached) mark[top - 1] = Reached;
+        if (mark[bottom + 1] == Unreached) mark[bottom + 1] = Reached;
+        // Beside the run, and one row past each end: each stretch of clear cells is one seed.
+        const int i = seed / stride;
+        for (const int beside : {i - 1, i + 1}) {
+            look(beside);
+            const std::int32_t side = (beside - i) * stride;
+            bool inStretch = false;
+            for (std::int32_t c = top - 1 + side; c <= bottom + 1 + side; ++c) {
+                const bool clear = mark[c] == Clear;
+                if (clear && !inStretch) seeds.push_back(c);
+                inStretch = clear;
+                if (mark[c] == Unreached) mark[c] = Reached;
             }
         }
     }
 
-    MainWindowControls& w = frmMine();
-    platform::PictureBox& field = *w.picGame;
-    const OpenedPictures pictures(w);
     int flagsTaken = 0;
-    if (alone) {
-        if (cell[start] != CELL_FLAG) cell[start] = static_cast<std::int16_t>(around(start));
-        field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
-    } else {
-        // Handed over together: one call for the region instead of one per cell.
-        static std::vector<platform::PictureBox::PictureAt> paints;
-        paints.clear();
-        for (int i = 1; i <= width; ++i) {
-            const float x = CellCorner(i);
-            const std::int32_t first = i * stride;
-            for (int j = 1; j <= height; ++j) {
-                const std::int32_t c = first + j;
-                if (mark[c] == Spread) {
-                    flagsTaken += cell[c] == CELL_FLAG;
-                    cell[c] = CELL_EMPTY;
-                } else if (mark[c] == Reached) {
-                    if (cell[c] != CELL_FLAG) cell[c] = static_cast<std::int16_t>(around(c));
-                } else {
-                    continue;
-                }
-                paints.push_back({&pictures.For(cell[c]), x, CellCorner(j)});
-                
+    // Handed over together: one call for the region instead of one per cell.
+    static std::vector<platform::PictureBox::PictureAt> paints;
+    paints.clear();
+    for (int i = firstColumn; i <= lastColumn; ++i) {
+        const float x = CellCorner(i);
+        const std::int32_t first = i * stride;
+        for (int j = 1; j <= height; ++j) {
+            const std::int32_t c = first + j;
+            if (mark[c] == Spread) {
+                flagsTaken += cell[c] == CELL_FLAG;
+                cell[c] = CELL_EMPTY;
+            } else if (mark[c] == Reached) {
+                if (cell[c] != CELL_FLAG) cell[c] = static_cast<std::int16_t>(around(c));
+            } else {
+                continue;
             }
+            paints.push_back({&pictures.For(cell[c]), x, CellCorner(j)});
         }
-        field.PaintPictures(paints);
     }
+    field.PaintPictures(paints);
 
     // A flag the cascade takes away no longer counts against the mines.
     if (flagsTaken > 0) {
