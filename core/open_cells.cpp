@@ -2,6 +2,9 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/mdlFunctions.h"
 
@@ -90,7 +93,22 @@ void OpenCells(std::int16_t column, std::int16_t row) {
         const std::int16_t* const left = mine + first - stride;
         const std::int16_t* const here = mine + first;
         const std::int16_t* const right = mine + first + stride;
-        for (int j = 1; j <= height; ++j) {
+        int j = 1;
+#if defined(__SSE2__)
+        // Eight cells at a time: a column of the largest field is a few hundred.
+        static_assert(Unreached == 0 && Clear == 1);
+        const __m128i mined = _mm_set1_epi16(1), clear = _mm_set1_epi8(Clear);
+        const auto at = [mined](const std::int16_t* from) {
+            return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), mined);
+        };
+        for (; j + 8 <= height + 1; j += 8) {
+            const __m128i any = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(at(left + j - 1), at(left + j)), _mm_or_si128(at(left + j + 1), at(here + j - 1))),
+                _mm_or_si128(_mm_or_si128(at(here + j + 1), at(right + j - 1)), _mm_or_si128(at(right + j), at(right + j + 1))));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(mark + first + j), _mm_andnot_si128(_mm_packs_epi16(any, any), clear));
+        }
+#endif
+        for (; j <= height; ++j) {
             const bool mined = (left[j - 1] == 1) | (left[j] == 1) | (left[j + 1] == 1) | (here[j - 1] == 1) |
                                (here[j + 1] == 1) | (right[j - 1] == 1) | (right[j] == 1) | (right[j + 1] == 1);
             mark[first + j] = mined ? Unreached : Clear;

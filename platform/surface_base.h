@@ -4,6 +4,7 @@
 // its border; the scale of the surface's coordinates; and the mouse, reported in that scale.
 // A backend keeps the image itself: it clears it and copies pictures into it on whole pixels.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -71,10 +72,13 @@ public:
         PaintPx(picture, ToPixels(x), ToPixels(y));
     }
     void PaintPictures(std::span<const PictureAt> paints) override {
-        inPixels_.resize(paints.size());
-        for (std::size_t n = 0; n < paints.size(); ++n)
-            inPixels_[n] = {paints[n].picture, ToPixels(paints[n].x), ToPixels(paints[n].y)};
-        PaintAllPx(inPixels_);
+        // Handed on a block at a time, so the converted block is still in the cache when read.
+        for (std::size_t from = 0; from < paints.size(); from += InPixelsAtOnce) {
+            const std::size_t count = std::min(InPixelsAtOnce, paints.size() - from);
+            for (std::size_t n = 0; n < count; ++n)
+                inPixels_[n] = {paints[from + n].picture, ToPixels(paints[from + n].x), ToPixels(paints[from + n].y)};
+            PaintAllPx({inPixels_.data(), count});
+        }
     }
 
     // The width of the sunken border on each side, in pixels.
@@ -109,8 +113,9 @@ private:
         if (autoSize_ && picture_) SizeTo(picture_.WidthPx() + 2 * BorderPx(), picture_.HeightPx() + 2 * BorderPx());
     }
 
+    static constexpr std::size_t InPixelsAtOnce = 512;
     Picture picture_;
-    std::vector<PictureAtPx> inPixels_;  // kept, so a field's worth allocates once
+    std::array<PictureAtPx, InPixelsAtOnce> inPixels_;
     ScaleMode scale_ = ScaleMode::Twips;
     bool autoSize_ = false;
     bool bordered_ = true;

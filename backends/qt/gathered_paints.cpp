@@ -40,6 +40,16 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
     int left = std::numeric_limits<int>::max(), top = left, right = -1, bottom = -1;
     Paint* out = paints_.data() + count;
     std::size_t added = 0;
+    // Records are put together in a few lines the cache holds and go on in blocks: stored one
+    // at a time into memory far from the cache, each waits on its line.
+    constexpr std::size_t staged = 512;
+    Paint stage[staged];
+    std::size_t inStage = 0;
+    const auto flush = [&] {
+        std::memcpy(static_cast<void*>(out), stage, inStage * sizeof(Paint));
+        out += inStage;
+        inStage = 0;
+    };
     for (const platform::PictureAtPx& p : paints) {
         if (p.picture->Data() != data) {
             data = p.picture->Data();
@@ -57,6 +67,7 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
                 }
                 if (pictures_.size() == MaxPictures) {
                     // The paints so far are copied, to free the pictures they hold.
+                    flush();
                     const std::size_t unused = paints_.size() - static_cast<std::size_t>(out - paints_.data());
                     paints_.resize(static_cast<std::size_t>(out - paints_.data()));
                     if (right >= 0) Widen(Box{left, top, right, bottom});
@@ -76,12 +87,11 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
         const int b = std::min(p.y + height, size.height()) - 1;
         if (l > r || t > b) continue;
         left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
-        // After a large repaint the records' memory is far from the cache, and the store queue
-        // alone waits for a few lines at a time: asking for lines ahead keeps many coming.
-        __builtin_prefetch(out + 256, 1);
-        *out++ = {p.x, p.y, index};
+        stage[inStage++] = {p.x, p.y, index};
+        if (inStage == staged) flush();
         ++added;
     }
+    flush();
     paints_.resize(static_cast<std::size_t>(out - paints_.data()));
     if (right >= 0) Widen(Box{left, top, right, bottom});
     return added;

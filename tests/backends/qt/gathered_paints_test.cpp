@@ -44,9 +44,12 @@ TEST(GatheredPaints, EndAsIfEachPaintHadBeenCopiedInTurn) {
         const bool together = round % 2 == 1;
         std::vector<platform::PictureAtPx> batch;
         std::size_t changing = 0;
-        const int paints = between(1, 200);
+        // A batch may be larger than the gatherer takes in at once; some, like a field's, use
+        // only a few pictures, so nothing is copied early to free them.
+        const int paints = between(1, together ? 1500 : 200);
+        const int kinds = round % 4 == 3 ? 3 : 80;
         for (int n = 0; n < paints; ++n) {
-            const platform::Picture& picture = pictures[static_cast<std::size_t>(between(0, 80))];
+            const platform::Picture& picture = pictures[static_cast<std::size_t>(between(0, kinds))];
             const int x = between(-25, size.width()), y = between(-25, size.height());
             const bool changes = !qtui::CopyImage(expected, qtui::ImageOf(picture), x, y).isEmpty();
             changing += changes;
