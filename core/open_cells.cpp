@@ -56,9 +56,9 @@ void OpenCells(std::int16_t column, std::int16_t row) {
     MainWindowControls& w = frmMine();
     platform::PictureBox& field = *w.picGame;
     const OpenedPictures pictures(w);
-    if (around(start) != 0) {
+    if (const int count = around(start); count != 0) {
         // A cell with a mine beside it opens alone.
-        if (cell[start] != CELL_FLAG) cell[start] = static_cast<std::int16_t>(around(start));
+        if (cell[start] != CELL_FLAG) cell[start] = static_cast<std::int16_t>(count);
         field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
         return;
     }
