@@ -12,12 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "backends/qt/posix_services.h"
+#include "backends/posix/posix_services.h"
 #include "platform/picture_cache.h"
 
 namespace qtui {
 
-class QtSystem : public PosixServices {
+class QtSystem : public posix::PosixServices {
 public:
     // end: how the program stops; by default every event loop is left for good.
     explicit QtSystem(std::function<void()> end = DefaultEnd);

@@ -1,10 +1,10 @@
 #pragma once
-// The POSIX system services under the Qt backend: the clock, record files on the real file
+// The POSIX system services, for any backend on a POSIX system: the clock, record files on the real file
 // system and the program's directories.
 
 #include "platform/os_services.h"
 
-namespace qtui {
+namespace posix {
 
 class PosixServices : public platform::OsServices {
 public:
@@ -22,4 +22,4 @@ public:
     void ReportProblem(const std::string& line) override;
 };
 
-}  // namespace qtui
+}  // namespace posix

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "backends/qt/qt_system.h"
+#include "backends/posix/posix_services.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +31,16 @@ namespace {
 namespace fs = std::filesystem;
 
 using testsupport::TempDir;
+
+// The POSIX services alone: the windows a backend adds are never asked for here.
+class Services final : public posix::PosixServices {
+public:
+    std::unique_ptr<platform::Form> NewForm(platform::Form*) override { return nullptr; }
+    platform::Picture LoadPicture(std::string_view) override { return {}; }
+    void MsgBox(const std::string&, const std::string&) override {}
+    void End() override {}
+    platform::Area WorkArea(const platform::Form&) override { return {}; }
+};
 
 // Sets or unsets a variable for one test and puts the old value back.
 class EnvVar {
@@ -103,7 +113,7 @@ TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
     }
     EnvVar xdg("XDG_DATA_HOME", Expand(t.xdg));
     EnvVar home("HOME", Expand(t.home));
-    qtui::QtSystem sys;
+    Services sys;
     const platform::DataFolder folder = sys.UserDataFolder();
     EXPECT_EQ(folder.refused == platform::FileFault::None ? folder.path : "", Expand(t.expected));
     // A refused folder is still named, with why, for the player's error line.
@@ -172,7 +182,7 @@ TEST_P(ProgramFileLink, IsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
     }
     ASSERT_EQ(::chmod(folder.c_str(), t.folderMode), 0);
 
-    qtui::QtSystem sys;
+    Services sys;
     for (const auto mode : {platform::OpenMode::ReadWrite, platform::OpenMode::ReadOnly}) {
         const platform::OpenedFile opened = sys.OpenRecordFile(link.string(), 2, mode);
         const bool missing = t.toMissingFile && mode == platform::OpenMode::ReadOnly;
@@ -219,7 +229,7 @@ protected:
     RecordFileLock() : file(sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite).file) {}
     TempDir temp;
     const fs::path path = temp.Path() / "Program.dat";
-    qtui::QtSystem sys;
+    Services sys;
     std::unique_ptr<platform::RecordFile> file;
 };
 

@@ -1,4 +1,4 @@
-#include "backends/qt/posix_services.h"
+#include "backends/posix/posix_services.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace qtui {
+namespace posix {
 
 using platform::FileFault;
 using platform::LockKind;
@@ -237,4 +237,4 @@ void PosixServices::ReportProblem(const std::string& line) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
-}  // namespace qtui
+}  // namespace posix
