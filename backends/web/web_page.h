@@ -1,14 +1,15 @@
 #pragma once
-// The seam between the web backend's C++ and the page: the functions the page's script
-// (web_page.js, linked as an emscripten JS library) provides, and the ones the wasm exports for
-// the page's events. Every element has an id the C++ side chose; lengths are pixels at scale 1
-// (CSS pixels once the page's whole-scale zoom is applied); strings are UTF-8; colours #RRGGBB.
+// The seam between the web backend's C++ and the page: the functions the page's scripts
+// (web_page.js and the files beside it, linked as emscripten JS libraries) provide, and the
+// ones the wasm exports for the page's events. Every element has an id the C++ side chose;
+// lengths are pixels at scale 1 (CSS pixels once the page's whole-scale zoom is applied);
+// strings are UTF-8; colours #RRGGBB.
 
 #include <cstdint>
 
 extern "C" {
 
-// ---- provided by the page (web_page.js) ----
+// ---- provided by the page's scripts ----
 
 // Element kinds of vermo_element_new.
 enum VermoKind : int {

@@ -7,10 +7,16 @@ set(page ${CMAKE_SOURCE_DIR}/backends/web/page)
 
 add_executable(vermo ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
 target_link_libraries(vermo PRIVATE vermo_game vermo_web)
+# The page's script, one concern a file; web_page.js pulls in the others. SHELL: keeps CMake
+# from folding the repeated flag into one.
+set(page_scripts web_page.js web_menus.js web_input.js web_dialogs.js web_storage.js)
+list(TRANSFORM page_scripts PREPEND ${page}/)
+foreach(script ${page_scripts})
+    target_link_options(vermo PRIVATE "SHELL:--js-library ${script}")
+endforeach()
 # Modal forms, message boxes and the records' lock keep their handler waiting: Asyncify,
 # limited to the calls that can wait.
 target_link_options(vermo PRIVATE
-    --js-library ${page}/web_page.js
     -sASYNCIFY
     "-sASYNCIFY_IMPORTS=['vermo_msgbox','vermo_form_wait','vermo_lock_try','vermo_pause']"
     # The page's events; listed, as nothing of the game's own calls them.
@@ -23,7 +29,7 @@ if(VERMO_WEB_TEST)
     target_link_options(vermo PRIVATE --pre-js ${page}/test_hooks.js)
     set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page}/test_hooks.js)
 endif()
-set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page}/web_page.js)
+set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page_scripts})
 set_target_properties(vermo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VERMO_WEB_SITE})
 
 set(fonts /usr/share/fonts/truetype/liberation2)

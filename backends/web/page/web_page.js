@@ -1,23 +1,18 @@
 // The page's half of the web backend, linked into vermo.js as an emscripten library: the
 // elements the C++ half asks for (backends/web/web_page.h), and the page's events turned into
 // calls of the wasm's exports. The elements and hooks are listed in backends/web/README.md.
-//
-// Keys a browser may keep for itself: F1 (help in some browsers), F3 (find again) and Alt with
-// a letter (the browser's own menus) are taken by the page where the browser lets it; F12 opens
-// the developer tools in most browsers all the same. The menu reaches every command.
+// This file holds the page: its windows, controls and their places, the timers and the start;
+// web_menus.js, web_input.js, web_dialogs.js and web_storage.js the rest, one concern each.
 
 mergeInto(LibraryManager.library, {
+  $VermoPage__deps: ['$VermoMenus', '$VermoInput', '$VermoDialogs', '$VermoStorage'],
   $VermoPage__postset: 'addOnPostRun(function() { VermoPage.start(); });',
   $VermoPage: {
     elements: {},      // id -> {kind, el, ...}
-    pressed: {},       // mouse button -> id of the element that had its press
     timers: {},        // id -> interval handle (or true in the test build)
     waits: [],         // the test build's one-time waits, run at the tests' next tick
-    locks: {},         // name -> release
     hiding: false,
     busy: false,       // a save waits for the lock: no input reaches the game meanwhile
-    storageSaid: false,
-    openMenu: null,
     scale: 1,
 
     test: function() { return !!Module['vermoTestBuild']; },
@@ -34,25 +29,19 @@ mergeInto(LibraryManager.library, {
         line.appendChild(again);
       }
     },
-    storageProblem: function() {
-      if (VermoPage.storageSaid) return;
-      VermoPage.storageSaid = true;
-      VermoPage.line('Лучшие времена не сохранятся: браузер не даёт этой странице хранить данные.');
-    },
-
     start: function() {
       try {
         localStorage.setItem('vermo/probe', '1');
         localStorage.removeItem('vermo/probe');
       } catch (e) {
-        VermoPage.storageProblem();
+        VermoStorage.storageProblem();
       }
       VermoPage.fitScale();
       document.addEventListener('contextmenu', function(e) { e.preventDefault(); });
-      window.addEventListener('mouseup', VermoPage.mouseUp, true);
-      document.addEventListener('keydown', VermoPage.key, true);
+      window.addEventListener('mouseup', VermoInput.mouseUp, true);
+      document.addEventListener('keydown', VermoInput.key, true);
       document.addEventListener('mousedown', function(e) {
-        if (VermoPage.openMenu && !e.target.closest('.vermo-menu, .vermo-menu-title')) VermoPage.closeMenu();
+        if (VermoMenus.openMenu && !e.target.closest('.vermo-menu, .vermo-menu-title')) VermoMenus.closeMenu();
       }, true);
       window.addEventListener('resize', VermoPage.fitScale);
       window.addEventListener('pagehide', VermoPage.hide);
@@ -265,74 +254,10 @@ mergeInto(LibraryManager.library, {
       var into = VermoPage.clientOf(parent, inset);
       if (into) into.appendChild(el);
       if (kind !== 4) {
-        el.addEventListener('mousedown', function(ev) { VermoPage.mouseDown(id, ev); });
-        el.addEventListener('pointerdown', function(ev) { VermoPage.touchDown(id, ev); });
+        el.addEventListener('mousedown', function(ev) { VermoInput.mouseDown(id, ev); });
+        el.addEventListener('pointerdown', function(ev) { VermoInput.touchDown(id, ev); });
       }
       return e;
-    },
-
-    buttonCode: function(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; },
-    shiftCode: function(ev) { return (ev.shiftKey ? 1 : 0) | (ev.ctrlKey ? 2 : 0) | (ev.altKey ? 4 : 0); },
-    // Where the pointer is, in pixels of scale 1 from the element's corner.
-    at: function(id, ev) {
-      var e = VermoPage.elements[id];
-      var r = e.el.getBoundingClientRect();
-      var kx = e.w > 0 ? r.width / e.w : 1, ky = e.h > 0 ? r.height / e.h : 1;
-      return {x: (ev.clientX - r.left) / (kx || 1), y: (ev.clientY - r.top) / (ky || 1)};
-    },
-    mouseDown: function(id, ev) {
-      var button = VermoPage.buttonCode(ev.button);
-      if (!button || VermoPage.busy) return;
-      ev.preventDefault();
-      VermoPage.closeMenu();
-      VermoPage.pressed[button] = id;
-      var p = VermoPage.at(id, ev);
-      Module['_vermo_on_mouse'](id, 1, button, VermoPage.shiftCode(ev), p.x, p.y);
-    },
-    // The release goes to the element that had the press, wherever the pointer is now.
-    mouseUp: function(ev) {
-      var button = VermoPage.buttonCode(ev.button);
-      var id = VermoPage.pressed[button];
-      if (!button || id === undefined) return;
-      delete VermoPage.pressed[button];
-      if (!VermoPage.elements[id] || VermoPage.busy) return;
-      var p = VermoPage.at(id, ev);
-      Module['_vermo_on_mouse'](id, 0, button, VermoPage.shiftCode(ev), p.x, p.y);
-    },
-    // A tap is the left button; a press held still for half a second is the right one. The
-    // press shows at once, as the mouse's does.
-    touchDown: function(id, ev) {
-      if (ev.pointerType === 'mouse' || VermoPage.busy) return;
-      ev.preventDefault();
-      var el = VermoPage.elements[id].el;
-      el.setPointerCapture(ev.pointerId);
-      var start = VermoPage.at(id, ev);
-      var held = false;
-      // The game takes a release only of the button it saw pressed: the hold presses the right.
-      var cancel = VermoPage.later(500, function() {
-        if (!VermoPage.elements[id] || VermoPage.busy) return;
-        held = true;
-        Module['_vermo_on_mouse'](id, 1, 2, 0, start.x, start.y);
-      });
-      Module['_vermo_on_mouse'](id, 1, 1, 0, start.x, start.y);
-      var move = function(mv) {
-        if (mv.pointerId !== ev.pointerId) return;
-        var p = VermoPage.at(id, mv);
-        if (Math.abs(p.x - start.x) > 8 || Math.abs(p.y - start.y) > 8) cancel();
-      };
-      var up = function(upEv) {
-        if (upEv.pointerId !== ev.pointerId) return;
-        cancel();
-        el.removeEventListener('pointermove', move);
-        el.removeEventListener('pointerup', up);
-        el.removeEventListener('pointercancel', up);
-        if (!VermoPage.elements[id]) return;
-        var p = VermoPage.at(id, upEv);
-        Module['_vermo_on_mouse'](id, 0, held ? 2 : 1, 0, p.x, p.y);
-      };
-      el.addEventListener('pointermove', move);
-      el.addEventListener('pointerup', up);
-      el.addEventListener('pointercancel', up);
     },
 
     // Runs fn once after ms; returns what cancels it. The test build waits for the tests' tick.
@@ -345,7 +270,6 @@ mergeInto(LibraryManager.library, {
       return function() { VermoPage.waits = VermoPage.waits.filter(function(f) { return f !== fn; }); };
     },
 
-    modalOpen: function() { return !!document.querySelector('.vermo-backdrop'); },
     mainForm: function() {
       var found = null;
       Object.keys(VermoPage.elements).forEach(function(id) {
@@ -354,132 +278,6 @@ mergeInto(LibraryManager.library, {
       });
       return found;
     },
-    key: function(ev) {
-      var main = VermoPage.mainForm();
-      if (!main || !main.shown || VermoPage.busy) return;
-      if (VermoPage.modalOpen()) {
-        if (ev.key === 'Tab') VermoPage.tab(ev);
-        return;
-      }
-      var keyNumber = {F1: 1, F3: 3, F12: 12}[ev.key];
-      if (keyNumber) {
-        var item = main.items.find(function(i) { return i.shortcut === keyNumber; });
-        if (item) {
-          ev.preventDefault();
-          VermoPage.closeMenu();
-          Module['_vermo_on_menu'](item.id);
-        }
-        return;
-      }
-      if (ev.key === 'Escape' && VermoPage.openMenu) {
-        ev.preventDefault();
-        VermoPage.closeMenu();
-        return;
-      }
-      if (ev.altKey && ev.key.length === 1) {
-        var letter = ev.key.toLowerCase();
-        var title = main.items.find(function(i) {
-          return !i.parent && i.access && (i.access === letter || VermoPage.sameKey(i.access, ev.code));
-        });
-        if (title) {
-          ev.preventDefault();
-          VermoPage.titleClicked(title);
-        }
-      }
-    },
-    // The Russian layout's letter on the key a Latin layout reports: Alt+И is Alt+B there.
-    sameKey: function(letter, code) {
-      var russian = {'KeyB': 'и', 'KeyK': 'л', 'Slash': '?', 'Digit7': '?', 'KeyG': 'п', 'KeyY': 'н'};
-      return russian[code] === letter;
-    },
-    tab: function(ev) {
-      var form = document.querySelector('.vermo-backdrop + .vermo-form') || null;
-      var boxes = form ? Array.from(form.querySelectorAll('.vermo-textbox')) : [];
-      if (!boxes.length) return;
-      ev.preventDefault();
-      var at = boxes.indexOf(document.activeElement);
-      var next = boxes[(at + (ev.shiftKey ? boxes.length - 1 : 1)) % boxes.length];
-      next.focus();
-      next.select();
-    },
-
-    addMenu: function(id, formId, parent, caption, shortcut) {
-      var form = VermoPage.elements[formId];
-      if (!form.menubar) {
-        form.menubar = document.createElement('div');
-        form.menubar.className = 'vermo-menubar';
-        form.el.insertBefore(form.menubar, form.client);
-      }
-      var item = {id: id, parent: parent, shortcut: shortcut, checked: false, access: ''};
-      if (!parent) {
-        item.el = document.createElement('div');
-        item.el.className = 'vermo-menu-title';
-        item.access = VermoPage.setCaption(item.el, caption);
-        item.el.addEventListener('mousedown', function(ev) {
-          if (ev.button !== 0) return;
-          ev.preventDefault();
-          VermoPage.titleClicked(item);
-        });
-        form.menubar.appendChild(item.el);
-      } else {
-        var owner = form.items.find(function(i) { return i.id === parent; });
-        if (!owner.menu) {
-          owner.menu = document.createElement('div');
-          owner.menu.className = 'vermo-menu';
-          owner.menu.style.display = 'none';
-          form.el.appendChild(owner.menu);
-        }
-        if (caption === '-') {
-          item.el = document.createElement('div');
-          item.el.className = 'vermo-separator';
-        } else {
-          item.el = document.createElement('div');
-          item.el.className = 'vermo-menu-item';
-          var check = document.createElement('span');
-          check.className = 'vermo-check';
-          var text = document.createElement('span');
-          text.className = 'vermo-menu-text';
-          item.access = VermoPage.setCaption(text, caption);
-          var key = document.createElement('span');
-          key.className = 'vermo-shortcut';
-          key.textContent = shortcut ? 'F' + shortcut : '';
-          item.el.appendChild(check);
-          item.el.appendChild(text);
-          item.el.appendChild(key);
-          item.el.addEventListener('mouseup', function(ev) {
-            if (ev.button !== 0 || VermoPage.busy) return;
-            VermoPage.closeMenu();
-            Module['_vermo_on_menu'](id);
-          });
-        }
-        owner.menu.appendChild(item.el);
-      }
-      form.items.push(item);
-      return item;
-    },
-    titleClicked: function(item) {
-      if (VermoPage.busy) return;
-      var wasOpen = VermoPage.openMenu === item;
-      VermoPage.closeMenu();
-      if (!item.menu) {
-        Module['_vermo_on_menu'](item.id);
-        return;
-      }
-      if (wasOpen) return;
-      item.el.classList.add('open');
-      item.menu.style.display = 'block';
-      item.menu.style.left = item.el.offsetLeft + 'px';
-      item.menu.style.top = (item.el.offsetTop + item.el.offsetHeight) + 'px';
-      VermoPage.openMenu = item;
-    },
-    closeMenu: function() {
-      var item = VermoPage.openMenu;
-      if (!item) return;
-      item.el.classList.remove('open');
-      item.menu.style.display = 'none';
-      VermoPage.openMenu = null;
-    },
-
     present: function(e, canvas, ptr, bw, bh, x, y, w, h) {
       var whole = false;
       if (canvas.width !== bw || canvas.height !== bh) {
@@ -493,50 +291,6 @@ mergeInto(LibraryManager.library, {
       var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, bw * bh * 4), bw, bh);
       if (whole) ctx.putImageData(data, 0, 0);
       else ctx.putImageData(data, 0, 0, x, y, w, h);
-    },
-
-    box: function(text, title, done) {
-      var finish = function() {
-        backdrop.remove();
-        form.el.remove();
-        done();
-      };
-      var form = VermoPage.newForm(0, 0, finish);
-      form.el.classList.add('vermo-msgbox');
-      form.el.setAttribute('data-caption', title);
-      form.title.textContent = title;
-      form.client.removeChild(form.back);
-      var body = document.createElement('div');
-      body.className = 'vermo-msgbox-body';
-      var icon = document.createElement('span');
-      icon.className = 'vermo-msgbox-icon';
-      icon.textContent = 'i';
-      var words = document.createElement('div');
-      words.className = 'vermo-msgbox-text';
-      words.textContent = text.replace(/\r\n/g, '\n');
-      body.appendChild(icon);
-      body.appendChild(words);
-      var ok = document.createElement('button');
-      ok.className = 'vermo-ok';
-      ok.textContent = 'OK';
-      ok.addEventListener('click', finish);
-      form.client.appendChild(body);
-      form.client.appendChild(ok);
-      var backdrop = VermoPage.backdrop(form.el);
-      form.el.style.display = '';
-      var main = VermoPage.mainForm();
-      if (main && main.shown) {
-        var o = VermoPage.size(main), s = VermoPage.size(form);
-        form.el.style.left = Math.max(0, main.x + Math.floor((o.w - s.w) / 2)) + 'px';
-        form.el.style.top = Math.max(0, main.y + Math.floor((o.h - s.h) / 2)) + 'px';
-      }
-      ok.focus();
-    },
-    backdrop: function(before) {
-      var backdrop = document.createElement('div');
-      backdrop.className = 'vermo-backdrop';
-      before.before(backdrop);
-      return backdrop;
     },
   },
 
@@ -599,7 +353,7 @@ mergeInto(LibraryManager.library, {
   },
   vermo_form_show: function(id, modal) {
     var e = VermoPage.elements[id];
-    if (modal && !e.backdrop) e.backdrop = VermoPage.backdrop(e.el);
+    if (modal && !e.backdrop) e.backdrop = VermoDialogs.backdrop(e.el);
     e.el.style.display = '';
     e.shown = true;
     VermoPage.placeForm(e);
@@ -625,17 +379,6 @@ mergeInto(LibraryManager.library, {
       setTimeout(waiter, 0);
     }
   },
-  vermo_form_wait: function(id) {
-    Asyncify.handleSleep(function(wakeUp) {
-      var e = VermoPage.elements[id];
-      if (!e || !e.shown) {
-        wakeUp();
-        return;
-      }
-      e.waiter = wakeUp;
-    });
-  },
-
   vermo_canvas_present: function(id, ptr, bw, bh, x, y, w, h) {
     var e = VermoPage.elements[id];
     if (!e) return;
@@ -689,24 +432,6 @@ mergeInto(LibraryManager.library, {
     e.el.select();
   },
 
-  vermo_menu_add: function(id, form, parent, caption, shortcut) {
-    VermoPage.addMenu(id, form, parent, UTF8ToString(caption), shortcut);
-  },
-  vermo_menu_checked: function(id, checked) {
-    Object.keys(VermoPage.elements).forEach(function(f) {
-      var form = VermoPage.elements[f];
-      if (form.kind !== 1) return;
-      form.items.forEach(function(i) {
-        if (i.id === id) i.el.classList.toggle('checked', !!checked);
-      });
-    });
-  },
-
-  vermo_msgbox: function(text, title) {
-    var words = UTF8ToString(text), caption = UTF8ToString(title);
-    Asyncify.handleSleep(function(wakeUp) { VermoPage.box(words, caption, wakeUp); });
-  },
-
   vermo_timer_start: function(id, ms) {
     if (VermoPage.test()) {
       VermoPage.timers[id] = true;
@@ -725,83 +450,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[h >> 2] = room.h;
   },
 
-  vermo_storage_get: function(key, length) {
-    var value = null;
-    try {
-      value = localStorage.getItem(UTF8ToString(key));
-    } catch (e) {
-      VermoPage.storageProblem();
-    }
-    if (value === null || !/^([0-9a-f]{2})*$/.test(value)) return 0;
-    var n = value.length / 2;
-    var ptr = _malloc(Math.max(1, n));
-    for (var k = 0; k < n; ++k) HEAPU8[ptr + k] = parseInt(value.substr(2 * k, 2), 16);
-    HEAP32[length >> 2] = n;
-    return ptr;
-  },
-  vermo_storage_set: function(key, bytes, length) {
-    var hex = '';
-    for (var k = 0; k < length; ++k) hex += ('0' + HEAPU8[bytes + k].toString(16)).slice(-2);
-    try {
-      localStorage.setItem(UTF8ToString(key), hex);
-      return 1;
-    } catch (e) {
-      VermoPage.storageProblem();
-      return 0;
-    }
-  },
-
-  // Asks for the lock without queueing for it: the browser tells at once whether it is free.
-  // Not while the page is being hidden (it may be gone before the answer), nor while another
-  // handler already waits: the bytes are then written unlocked, still merged.
-  vermo_lock_try: function(name) {
-    var key = UTF8ToString(name);
-    var resuming = Asyncify.state === Asyncify.State.Rewinding;
-    if (!resuming && (!navigator.locks || VermoPage.hiding || Asyncify.currData)) return 3;
-    return Asyncify.handleSleep(function(wakeUp) {
-      var answered = false;
-      var answer = function(result) {
-        if (answered) return;
-        answered = true;
-        VermoPage.busy = false;
-        wakeUp(result);
-      };
-      VermoPage.busy = true;
-      navigator.locks.request(key, {mode: 'exclusive', ifAvailable: true}, function(lock) {
-        if (!lock) {
-          answer(2);
-          return undefined;
-        }
-        return new Promise(function(release) {
-          VermoPage.locks[key] = release;
-          answer(1);
-        });
-      }).catch(function() { answer(3); });
-    });
-  },
-  vermo_pause: function(ms) {
-    var resuming = Asyncify.state === Asyncify.State.Rewinding;
-    if (!resuming && (VermoPage.hiding || Asyncify.currData)) return ms;
-    return Asyncify.handleSleep(function(wakeUp) {
-      var start = performance.now();
-      VermoPage.busy = true;
-      setTimeout(function() {
-        VermoPage.busy = false;
-        wakeUp(Math.round(performance.now() - start));
-      }, ms);
-    });
-  },
-  vermo_lock_release: function(name) {
-    var key = UTF8ToString(name);
-    var release = VermoPage.locks[key];
-    delete VermoPage.locks[key];
-    if (release) release();
-  },
-
   vermo_report: function(line) { console.error(UTF8ToString(line)); },
 
   vermo_end: function() {
-    VermoPage.closeMenu();
+    VermoMenus.closeMenu();
     VermoPage.desk().textContent = '';
     Object.keys(VermoPage.timers).forEach(function(id) {
       if (VermoPage.timers[id] !== true) clearInterval(VermoPage.timers[id]);

@@ -1,0 +1,111 @@
+// The pointer and the keys: the mouse's presses and releases, a touch turned into the left or
+// the right button, and the shortcuts and access letters of the main window's menu.
+//
+// Keys a browser may keep for itself: F1 (help in some browsers), F3 (find again) and Alt with
+// a letter (the browser's own menus) are taken by the page where the browser lets it; F12 opens
+// the developer tools in most browsers all the same. The menu reaches every command.
+//
+// Part of the page's script, linked into vermo.js as an emscripten library beside web_page.js.
+
+mergeInto(LibraryManager.library, {
+  $VermoInput: {
+    pressed: {},       // mouse button -> id of the element that had its press
+    buttonCode: function(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; },
+    shiftCode: function(ev) { return (ev.shiftKey ? 1 : 0) | (ev.ctrlKey ? 2 : 0) | (ev.altKey ? 4 : 0); },
+    // Where the pointer is, in pixels of scale 1 from the element's corner.
+    at: function(id, ev) {
+      var e = VermoPage.elements[id];
+      var r = e.el.getBoundingClientRect();
+      var kx = e.w > 0 ? r.width / e.w : 1, ky = e.h > 0 ? r.height / e.h : 1;
+      return {x: (ev.clientX - r.left) / (kx || 1), y: (ev.clientY - r.top) / (ky || 1)};
+    },
+    mouseDown: function(id, ev) {
+      var button = VermoInput.buttonCode(ev.button);
+      if (!button || VermoPage.busy) return;
+      ev.preventDefault();
+      VermoMenus.closeMenu();
+      VermoInput.pressed[button] = id;
+      var p = VermoInput.at(id, ev);
+      Module['_vermo_on_mouse'](id, 1, button, VermoInput.shiftCode(ev), p.x, p.y);
+    },
+    // The release goes to the element that had the press, wherever the pointer is now.
+    mouseUp: function(ev) {
+      var button = VermoInput.buttonCode(ev.button);
+      var id = VermoInput.pressed[button];
+      if (!button || id === undefined) return;
+      delete VermoInput.pressed[button];
+      if (!VermoPage.elements[id] || VermoPage.busy) return;
+      var p = VermoInput.at(id, ev);
+      Module['_vermo_on_mouse'](id, 0, button, VermoInput.shiftCode(ev), p.x, p.y);
+    },
+    // A tap is the left button; a press held still for half a second is the right one. The
+    // press shows at once, as the mouse's does.
+    touchDown: function(id, ev) {
+      if (ev.pointerType === 'mouse' || VermoPage.busy) return;
+      ev.preventDefault();
+      var el = VermoPage.elements[id].el;
+      el.setPointerCapture(ev.pointerId);
+      var start = VermoInput.at(id, ev);
+      var held = false;
+      // The game takes a release only of the button it saw pressed: the hold presses the right.
+      var cancel = VermoPage.later(500, function() {
+        if (!VermoPage.elements[id] || VermoPage.busy) return;
+        held = true;
+        Module['_vermo_on_mouse'](id, 1, 2, 0, start.x, start.y);
+      });
+      Module['_vermo_on_mouse'](id, 1, 1, 0, start.x, start.y);
+      var move = function(mv) {
+        if (mv.pointerId !== ev.pointerId) return;
+        var p = VermoInput.at(id, mv);
+        if (Math.abs(p.x - start.x) > 8 || Math.abs(p.y - start.y) > 8) cancel();
+      };
+      var up = function(upEv) {
+        if (upEv.pointerId !== ev.pointerId) return;
+        cancel();
+        el.removeEventListener('pointermove', move);
+        el.removeEventListener('pointerup', up);
+        el.removeEventListener('pointercancel', up);
+        if (!VermoPage.elements[id]) return;
+        var p = VermoInput.at(id, upEv);
+        Module['_vermo_on_mouse'](id, 0, held ? 2 : 1, 0, p.x, p.y);
+      };
+      el.addEventListener('pointermove', move);
+      el.addEventListener('pointerup', up);
+      el.addEventListener('pointercancel', up);
+    },
+
+    key: function(ev) {
+      var main = VermoPage.mainForm();
+      if (!main || !main.shown || VermoPage.busy) return;
+      if (VermoDialogs.modalOpen()) {
+        if (ev.key === 'Tab') VermoDialogs.tab(ev);
+        return;
+      }
+      var keyNumber = {F1: 1, F3: 3, F12: 12}[ev.key];
+      if (keyNumber) {
+        var item = main.items.find(function(i) { return i.shortcut === keyNumber; });
+        if (item) {
+          ev.preventDefault();
+          VermoMenus.closeMenu();
+          Module['_vermo_on_menu'](item.id);
+        }
+        return;
+      }
+      if (ev.key === 'Escape' && VermoMenus.openMenu) {
+        ev.preventDefault();
+        VermoMenus.closeMenu();
+        return;
+      }
+      if (ev.altKey && ev.key.length === 1) {
+        var letter = ev.key.toLowerCase();
+        var title = main.items.find(function(i) {
+          return !i.parent && i.access && (i.access === letter || VermoMenus.sameKey(i.access, ev.code));
+        });
+        if (title) {
+          ev.preventDefault();
+          VermoMenus.titleClicked(title);
+        }
+      }
+    },
+  },
+});
