@@ -1,5 +1,6 @@
 #include "backends/qt/picture_loader.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include "platform/picture.h"
@@ -30,4 +31,13 @@ QImage LoadHolderPicture(std::string_view holderName) {
 
 QImage LoadDialogBackground() { return LoadBitmap(platform::DialogBackground); }
 
-QIcon LoadWindowIcon() { return QIcon(ResourcePath("vermo.ico")); }
+QIcon LoadWindowIcon() {
+    // The 16-pixel picture enlarged by whole numbers, so a task bar or a frame that asks for 32
+    // or 48 pixels gets crisp blocks rather than its own smoothing of the small one.
+    const QImage small = QImage(ResourcePath("vermo.ico")).convertToFormat(QImage::Format_ARGB32);
+    QIcon icon;
+    if (small.isNull()) return icon;
+    for (const int factor : {1, 2, 3})
+        icon.addPixmap(QPixmap::fromImage(small.scaled(small.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
+}

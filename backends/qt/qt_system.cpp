@@ -22,6 +22,10 @@ void PrepareApplication() {
 }
 
 void SetUpApplication() {
+    // The Wayland app id names the desktop entry; on X11 the entry's StartupWMClass names the
+    // class, which Qt takes from the application's name, whatever the program file is called.
+    QGuiApplication::setApplicationName(QStringLiteral("vermo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VERMO_APP_ID));
     // One style everywhere, so the windows look the same on every desktop.
     QApplication::setStyle(new GameStyle);  // the application takes it over
     // The button face of the desktop the windows were drawn on, behind menus and dialogs too.

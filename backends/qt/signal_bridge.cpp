@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QMutex>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <array>
@@ -24,13 +25,25 @@ int pipeWrite = -1;
 std::array<struct sigaction, kEndingSignals.size()> previous{};
 std::array<bool, kEndingSignals.size()> caught{};
 
-// What the exit hook runs; empty once it ran or the bridge is gone.
+// What the exit hook runs; empty once it ran or the bridge is gone. The lock makes a second
+// ending wait until the first one's save is on the disk.
 std::function<void()> saveAtExit;
+QMutex saveLock;
+QtMessageHandler previousMessages = nullptr;
 
 void SaveAtExit() {
+    const QMutexLocker locked(&saveLock);
     const std::function<void()> save = std::move(saveAtExit);
     saveAtExit = nullptr;
     if (save) save();
+}
+
+// Qt's Wayland platform leaves through _exit when the compositor goes away or drops the
+// connection, past every exit hook: the warning it prints just before is the last call we get.
+// A fatal message ends the program the same way.
+void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg || message.startsWith(QLatin1String("The Wayland connection"))) SaveAtExit();
+    if (previousMessages) previousMessages(type, context, message);
 }
 
 void OnSignal(int signo) {
@@ -71,7 +84,14 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
 }
 
 SignalBridge::~SignalBridge() {
-    saveAtExit = nullptr;
+    {
+        const QMutexLocker locked(&saveLock);
+        saveAtExit = nullptr;
+    }
+    if (previousMessages) {
+        qInstallMessageHandler(previousMessages);
+        previousMessages = nullptr;
+    }
     if (pipeRead < 0) return;
     RestoreSignals();
     delete notifier_;  // before its descriptor closes
@@ -87,7 +107,12 @@ void SignalBridge::SetEnding(std::function<void()> ending) {
 
 void SignalBridge::SetSaveAtExit(std::function<void()> save) {
     static const bool hooked = std::atexit(SaveAtExit) == 0;
-    if (hooked) saveAtExit = std::move(save);
+    if (!hooked) return;
+    {
+        const QMutexLocker locked(&saveLock);
+        saveAtExit = std::move(save);
+    }
+    if (!previousMessages) previousMessages = qInstallMessageHandler(OnMessage);
 }
 
 void SignalBridge::OnPipeReadable() {

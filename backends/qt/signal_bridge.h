@@ -26,7 +26,8 @@ public:
     void SetEnding(std::function<void()> ending);
 
     // Runs `save` if the process exits while the bridge lives, for the endings that leave
-    // past the event loop: Qt exits at once when the display's connection is lost.
+    // past the event loop: Qt exits at once when the display's connection is lost (the X
+    // server's through exit, the compositor's through _exit after its last warning).
     void SetSaveAtExit(std::function<void()> save);
 
 private:

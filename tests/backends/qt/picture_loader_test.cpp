@@ -73,5 +73,20 @@ TEST(WindowIcon, IsSixteenSquareAndClearOutsideTheBall) {
     EXPECT_EQ(qAlpha(image.pixel(7, 7)), 255);
 }
 
+// Frames, task bars and docks ask for 16, 32 or 48 pixels; each gets whole blocks of the 16.
+TEST(WindowIcon, CarriesSixteenThirtyTwoAndFortyEightAsWholeBlocks) {
+    const QIcon icon = LoadWindowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    const QImage small = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const int size : {32, 48}) {
+        const QImage large = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(large.size(), QSize(size, size));
+        const int factor = size / 16;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                ASSERT_EQ(large.pixel(x, y), small.pixel(x / factor, y / factor)) << size << " at " << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace assets_test
