@@ -413,6 +413,7 @@ public:
     std::string AppPath() override { return appPath; }
     platform::DataFolder UserDataFolder() override {
         if (userDataPath.empty()) return {{}, platform::FileFault::NoFolder};
+        if (userDataRefusedOnceMade && DirectoryExists(userDataPath)) return {userDataPath, *userDataRefusedOnceMade};
         return {userDataPath, userDataRefused};
     }
     void ReportProblem(const std::string& line) override { problems.push_back(line); }
@@ -486,6 +487,8 @@ public:
     std::string userDataPath = "/home/player/.local/share/vermo";  // empty: the player has no home
     // Why the player's folder may not hold the game's file (another user can write there).
     platform::FileFault userDataRefused = platform::FileFault::None;
+    // Why it is refused once it exists, when that differs: a umask of 000 makes it open to all.
+    std::optional<platform::FileFault> userDataRefusedOnceMade;
     void SetFile(const std::string& path, std::vector<std::uint8_t> bytes);
     // nullopt when no such file.
     std::optional<std::vector<std::uint8_t>> File(const std::string& path) const;

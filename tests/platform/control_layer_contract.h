@@ -35,6 +35,8 @@
 #include "platform/events.h"
 #include "platform/system.h"
 
+#include "tests/support/time_bound.h"
+
 namespace contract {
 
 using platform::Sys;
@@ -340,6 +342,7 @@ TYPED_TEST_P(ControlLayerContract, AMessageBoxWaitsForThePlayer) {
 }
 
 TYPED_TEST_P(ControlLayerContract, RecordFilesReadAndWriteWholeRecordsAndReadZerosPastTheEnd) {
+    const testsupport::TimeBound bound("reading and writing a record file");
     const std::string path = this->driver.Folder() + "/Program.dat";
     const platform::OpenedFile missing = Sys().OpenRecordFile(path, 2, platform::OpenMode::ReadOnly);
     EXPECT_EQ(missing.file, nullptr) << "read-only needs the file";

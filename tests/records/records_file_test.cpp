@@ -146,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {42, 100, 999}, [](TestSystem&) { Win(1, 41); }, kSample, Le16({5, 6, 7}),
                     {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat (нет доступа), "
                      "/home/player/.local/share/vermo/Program.dat (в папку могут писать другие пользователи)"}},
+        // The player's folder is made only at the save, and a umask of 000 makes it open to
+        // everyone: it is asked about again once it exists, and refused.
+        RecordsCase{"PlayersFolderMadeOpenToOthers",
+                    [](TestSystem& s) {
+                        s.SetUnwritable("/opt/vermo");
+                        s.userDataRefusedOnceMade = platform::FileFault::OpenToOthers;
+                    },
+                    {0, 0, 0}, [](TestSystem&) { Win(1, 41); }, std::nullopt, std::nullopt,
+                    {"Вермо: не удалось сохранить лучшие времена в /opt/vermo/Program.dat (нет доступа), "
+                     "/home/player/.local/share/vermo/Program.dat (в папку могут писать другие пользователи)"}},
         RecordsCase{"NeitherDiskConfirms",
                     [](TestSystem& s) {
                         s.FailFlushes(kProgramFile);
@@ -310,11 +320,15 @@ struct HeldLockCase {
     bool atLoad;        // held while the game starts, else while it saves
     int overrun;        // how much longer than asked each of the game's pauses takes
     int waited;         // milliseconds the game waited in all
+    int pauses;         // how many times it paused to look again
     Bytes saved;
     std::vector<std::string> problems;
 };
 
 void PrintTo(const HeldLockCase& c, std::ostream* os) { *os << c.name; }
+
+// Two seconds of looks twenty milliseconds apart.
+constexpr int kMostLooks = 2000 / 20;
 
 class HeldLock : public ::testing::TestWithParam<HeldLockCase> {
 protected:
@@ -326,12 +340,19 @@ protected:
 TEST_P(HeldLock, IsWaitedForABoundedTimeThenTheTimesAreKeptAllTheSame) {
     const HeldLockCase& t = GetParam();
     sys.SetFile(kProgramFile, kSample);
+    int pauses = 0;
     const auto hold = [&] {
         sys.HoldLock(kProgramFile, t.held);
         sys.pausedMilliseconds = 0;
         sys.pauseOverrun = t.overrun;
         sys.onPause = [&] {
+            ++pauses;
             if (sys.pausedMilliseconds == t.releasedAfter) sys.ReleaseLock(kProgramFile);
+            // A wait that never ends would hang the test: ten times the looks it may take end it.
+            if (pauses == 10 * kMostLooks) {
+                ADD_FAILURE() << "the game was still waiting for the lock after " << pauses << " pauses";
+                sys.ReleaseLock(kProgramFile);
+            }
         };
     };
     if (t.atLoad) hold();
@@ -343,6 +364,7 @@ TEST_P(HeldLock, IsWaitedForABoundedTimeThenTheTimesAreKeptAllTheSame) {
     sys.SetFile(kProgramFile, Le16({42, 90, 999}));  // the holder's own save, seen all the same
     m::SaveRecords();
     EXPECT_EQ(sys.pausedMilliseconds, t.waited);
+    EXPECT_EQ(pauses, t.pauses);
     EXPECT_EQ(sys.File(kProgramFile), t.saved);
     EXPECT_EQ(sys.File(kUserFile), std::nullopt);
     EXPECT_EQ(sys.problems, t.problems);
@@ -353,21 +375,24 @@ const std::string kUnlocked = " без блокировки: файл занят
 INSTANTIATE_TEST_SUITE_P(
     Table, HeldLock,
     ::testing::Values(
-        HeldLockCase{"ExclusiveNeverLetGo", platform::LockKind::Exclusive, -1, false, 0, 2000, Le16({35, 90, 999}),
+        HeldLockCase{"ExclusiveNeverLetGo", platform::LockKind::Exclusive, -1, false, 0, 2000, 100, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
         // flock -s Program.dat sleep 75
-        HeldLockCase{"SharedNeverLetGo", platform::LockKind::Shared, -1, false, 0, 2000, Le16({35, 90, 999}),
+        HeldLockCase{"SharedNeverLetGo", platform::LockKind::Shared, -1, false, 0, 2000, 100, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
         // A busy machine makes each pause longer: the wait is bounded by the time that
         // passed, not by the number of looks.
-        HeldLockCase{"BusyMachine", platform::LockKind::Exclusive, -1, false, 30, 2000, Le16({35, 90, 999}),
+        HeldLockCase{"BusyMachine", platform::LockKind::Exclusive, -1, false, 30, 2000, 40, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
-        HeldLockCase{"LetGoWithinTheWait", platform::LockKind::Exclusive, 500, false, 0, 500, Le16({35, 90, 999}), {}},
-        HeldLockCase{"LetGoAtTheLastLook", platform::LockKind::Exclusive, 2000, false, 0, 2000, Le16({35, 90, 999}), {}},
-        HeldLockCase{"ExclusiveAtStart", platform::LockKind::Exclusive, -1, true, 0, 2000, Le16({35, 90, 999}),
+        // A clock too coarse to see a pause tells 0 ms: each look still counts as the pause asked.
+        HeldLockCase{"PauseThatTellsNoTime", platform::LockKind::Exclusive, -1, false, -20, 0, 100, Le16({35, 90, 999}),
+                     {"Вермо: лучшие времена сохранены в " + kProgramFile + kUnlocked}},
+        HeldLockCase{"LetGoWithinTheWait", platform::LockKind::Exclusive, 500, false, 0, 500, 25, Le16({35, 90, 999}), {}},
+        HeldLockCase{"LetGoAtTheLastLook", platform::LockKind::Exclusive, 2000, false, 0, 2000, 100, Le16({35, 90, 999}), {}},
+        HeldLockCase{"ExclusiveAtStart", platform::LockKind::Exclusive, -1, true, 0, 2000, 100, Le16({35, 90, 999}),
                      {"Вермо: лучшие времена прочитаны из " + kProgramFile + kUnlocked}},
         // Readers share: a reader holding it does not delay the start.
-        HeldLockCase{"SharedAtStart", platform::LockKind::Shared, -1, true, 0, 0, Le16({35, 90, 999}), {}}),
+        HeldLockCase{"SharedAtStart", platform::LockKind::Shared, -1, true, 0, 0, 0, Le16({35, 90, 999}), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's file refused the times and the player's is held by another program: one

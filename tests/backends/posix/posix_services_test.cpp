@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include "backends/posix/posix_services.h"
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_bound.h"
 
 namespace {
 
@@ -79,7 +83,8 @@ struct DataCase {
     std::optional<std::string> home;
     std::string expected;
     std::vector<std::pair<const char*, mode_t>> folders = {};  // made under T, in order, with these modes
-    bool foreign = false;  // the last of them given to another user
+    bool foreign = false;       // the last of them given to another user
+    bool foreignGroup = false;  // the last of them given to a group not this user's
 };
 
 void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
@@ -100,7 +105,7 @@ protected:
 // is: a data folder under it is still this user's alone.
 TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
     const DataCase& t = GetParam();
-    if (t.foreign && ::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    if ((t.foreign || t.foreignGroup) && ::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
     fs::create_directories(temp.Path() / "home");
     fs::create_directories(temp.Path() / "xdg");
     for (const auto& [folder, mode] : t.folders) {
@@ -109,6 +114,9 @@ TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
         ASSERT_EQ(::chmod(made.c_str(), mode), 0);
         if (t.foreign) {
             ASSERT_EQ(::chown(made.c_str(), 65534, 65534), 0);
+        }
+        if (t.foreignGroup) {
+            ASSERT_EQ(::chown(made.c_str(), static_cast<uid_t>(-1), 65534), 0);
         }
     }
     EnvVar xdg("XDG_DATA_HOME", Expand(t.xdg));
@@ -136,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"OthersCanWriteTheDataFolder", "T/xdg", "T/home", "", {{"xdg/vermo", 0777}}},
                       DataCase{"StickyDataFolder", "T/xdg", "T/home", "", {{"xdg/vermo", 01777}}},
                       DataCase{"AnotherUsersDataFolder", "T/xdg", "T/home", "", {{"xdg/vermo", 0755}}, true},
+                      // Private user groups with umask 002: the game's own folders come out 0775,
+                      // writable only by a group of this user alone.
+                      DataCase{"OwnGroupCanWriteTheDataFolder", "T/xdg", "T/home", "T/xdg/vermo", {{"xdg/vermo", 0775}}},
+                      DataCase{"OwnGroupCanWriteAboveIt", "T/xdg", "T/home", "T/xdg/vermo", {{"xdg", 0775}, {"xdg/vermo", 0775}}},
+                      DataCase{"AnotherGroupCanWriteTheDataFolder", "T/xdg", "T/home", "", {{"xdg/vermo", 0775}}, false, true},
+                      DataCase{"AnotherGroupCanWriteAboveIt", "T/xdg", "T/home", "", {{"xdg", 0775}}, false, true},
                       DataCase{"OthersCanWriteWhereItWouldBeMade", "T/open", "T/home", "", {{"open", 0777}}},
                       DataCase{"OthersCanWriteAboveIt", "T/open", "T/home", "", {{"open", 0777}, {"open/vermo", 0755}}},
                       DataCase{"StickyFolderAboveIt", "T/open", "T/home", "T/open/vermo", {{"open", 01777}}},
@@ -214,6 +228,39 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"OwnLinkInOpenFolder", 0777, false, false, false, false},
                       LinkCase{"TheirLinkInTheirFolder", 0755, true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Reads that reach the end of the file and writes the file system refuses end, each with
+// what it got, under a bound of the test's own: a loop that never gives up fails at once.
+TEST(RecordFileOnDisk, ReadsStopAtTheEndAndWritesStopWhenRefused) {
+    TempDir temp;
+    const fs::path path = temp.Path() / "Program.dat";
+    std::ofstream(path) << "AB";
+    Services sys;
+    auto file = sys.OpenRecordFile(path.string(), 2, platform::OpenMode::ReadWrite).file;
+    ASSERT_NE(file, nullptr);
+    {
+        const testsupport::TimeBound bound("reading past the end of a 2-byte file");
+        std::vector<std::uint8_t> all(6, 0xEE);
+        EXPECT_EQ(file->Get(1, all), 2u);
+        EXPECT_EQ(all, (std::vector<std::uint8_t>{'A', 'B', 0, 0, 0, 0}));
+    }
+    // A file size limit of 3 bytes refuses the write part of the way, as a full disk does.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{3, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool put = true;
+    {
+        const testsupport::TimeBound bound("writing 6 bytes where 3 fit");
+        put = file->Put(1, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6});
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(put);
+    EXPECT_NE(file->Fault(), platform::FileFault::None);
+    EXPECT_EQ(fs::file_size(path), 3u);
+}
 
 // A lock the test takes on its own descriptor, without waiting: false when the game's lock
 // stands in the way.
