@@ -90,9 +90,12 @@ void vermo_timer_stop(int id);
 // The room windows may take: the page's viewport, in pixels at scale 1.
 void vermo_work_area(int* w, int* h);
 
-// localStorage: the bytes under key (malloc'd, length in *length; nullptr when there is none
-// or storage is blocked); stores them, 1 when stored. Where storage is blocked or full the page
-// says once, under the game, that best times cannot be kept.
+// localStorage: the bytes under key, stored as hex (either case, blanks around it ignored):
+// malloc'd, their length in *length; nullptr with 0 when there is none or storage is blocked.
+// A value that cannot be read is moved to a key of its own, which the line under the game
+// names, and the key reads as empty; where it cannot be moved it stays, and the call gives
+// nullptr with -1: nothing may be written over it. vermo_storage_set stores the bytes, 1 when
+// stored; when it cannot, or storage is blocked, the line says that best times cannot be kept.
 std::uint8_t* vermo_storage_get(const char* key, int* length);
 int vermo_storage_set(const char* key, const std::uint8_t* bytes, int length);
 // Takes the exclusive Web Lock (navigator.locks) of that name of the page's origin if no one

@@ -28,6 +28,8 @@ public:
     }
 
     bool Exists() const { return exists_; }
+    // A value there that cannot be read and could not be set aside: it stays as it is.
+    bool Unreadable() const { return unreadable_; }
 
     // A reader needs no lock: one item of localStorage is read whole.
     platform::LockResult TryLock(platform::LockKind kind) override {
@@ -56,6 +58,11 @@ protected:
     }
 
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        // Nothing goes over a value that could not be read nor set aside.
+        if (unreadable_) {
+            Failed(platform::FileFault::Other);
+            return 0;
+        }
         if (bytes_.size() < offset + from.size()) bytes_.resize(offset + from.size(), 0);
         std::copy(from.begin(), from.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
         if (Write()) return from.size();
@@ -67,7 +74,8 @@ private:
     void Read() {
         int length = 0;
         std::uint8_t* bytes = vermo_storage_get(key_.c_str(), &length);
-        exists_ = bytes != nullptr;
+        exists_ = bytes != nullptr || length < 0;
+        unreadable_ = length < 0;
         bytes_.assign(bytes, bytes + (bytes ? length : 0));
         std::free(bytes);
     }
@@ -79,6 +87,7 @@ private:
     std::string key_;
     std::vector<std::uint8_t> bytes_;
     bool exists_ = false;
+    bool unreadable_ = false;
     bool locked_ = false;
 };
 
@@ -148,6 +157,7 @@ platform::OpenedFile WebSystem::OpenRecordFile(const std::string& path, std::siz
                                                platform::OpenMode mode) {
     auto file = std::make_unique<StorageRecordFile>(path, recordLength);
     if (mode == platform::OpenMode::ReadOnly && !file->Exists()) return {nullptr, platform::FileFault::Missing};
+    if (file->Unreadable()) return {nullptr, platform::FileFault::Other};
     // Storage that is blocked or full takes nothing.
     if (mode == platform::OpenMode::ReadWrite && !file->Create()) return {nullptr, platform::FileFault::Denied};
     return {std::move(file), platform::FileFault::None};
@@ -159,7 +169,7 @@ bool WebSystem::FileExists(const std::string& path) {
     int length = 0;
     std::uint8_t* bytes = vermo_storage_get(path.c_str(), &length);
     std::free(bytes);
-    return bytes != nullptr;
+    return bytes != nullptr || length < 0;
 }
 
 void WebSystem::ReportProblem(const std::string& line) { vermo_report(line.c_str()); }

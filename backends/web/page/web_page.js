@@ -30,12 +30,6 @@ mergeInto(LibraryManager.library, {
       }
     },
     start: function() {
-      try {
-        localStorage.setItem('vermo/probe', '1');
-        localStorage.removeItem('vermo/probe');
-      } catch (e) {
-        VermoStorage.storageProblem();
-      }
       VermoPage.fitScale();
       document.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       window.addEventListener('mouseup', VermoInput.mouseUp, true);

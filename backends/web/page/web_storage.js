@@ -6,26 +6,74 @@
 mergeInto(LibraryManager.library, {
   $VermoStorage: {
     locks: {},         // name -> release
-    storageSaid: false,
+    said: [],          // what the line under the game says of the times, each once
+    say: function(text) {
+      if (VermoStorage.said.indexOf(text) >= 0) return;
+      VermoStorage.said.push(text);
+      VermoPage.line(VermoStorage.said.join(' '));
+    },
+    // Said only once a write of the times has failed, or storage cannot be reached at all.
     storageProblem: function() {
-      if (VermoStorage.storageSaid) return;
-      VermoStorage.storageSaid = true;
-      VermoPage.line('Лучшие времена не сохранятся: браузер не даёт этой странице хранить данные.');
+      VermoStorage.say('Лучшие времена не сохранятся: браузер не даёт этой странице хранить данные.');
+    },
+    // The bytes of a stored value: hex in either case, blanks around it ignored; null when it
+    // still cannot be read.
+    parse: function(value) {
+      var hex = value.trim().toLowerCase();
+      if (!/^([0-9a-f]{2})*$/.test(hex)) return null;
+      var bytes = [];
+      for (var k = 0; k < hex.length; k += 2) bytes.push(parseInt(hex.substr(k, 2), 16));
+      return bytes;
+    },
+    // A value that cannot be read may still be someone's times: it goes, as it is, under a key
+    // of its own that nothing else writes (the first such key free or already holding it), and
+    // its own key is left empty for the times to come. The key it went to; null when it could
+    // not be moved, and then it stays where it is.
+    setAside: function(key, value) {
+      try {
+        for (var n = 1; n < 100; ++n) {
+          var aside = key + '.unreadable' + (n > 1 ? '.' + n : '');
+          var there = localStorage.getItem(aside);
+          if (there === value) break;
+          if (there !== null) continue;
+          localStorage.setItem(aside, value);
+          break;
+        }
+        if (n === 100) return null;
+        localStorage.setItem(key, '');
+        return aside;
+      } catch (e) {
+        return null;
+      }
     },
   },
 
+  // What a key holds: its bytes; none (length 0, null) when absent; a value that cannot be
+  // read is set aside first, or, where it cannot be, reported as length -1 and left alone.
   vermo_storage_get: function(key, length) {
-    var value = null;
+    var name = UTF8ToString(key), value = null;
+    HEAP32[length >> 2] = 0;
     try {
-      value = localStorage.getItem(UTF8ToString(key));
+      value = localStorage.getItem(name);
     } catch (e) {
       VermoStorage.storageProblem();
     }
-    if (value === null || !/^([0-9a-f]{2})*$/.test(value)) return 0;
-    var n = value.length / 2;
-    var ptr = _malloc(Math.max(1, n));
-    for (var k = 0; k < n; ++k) HEAPU8[ptr + k] = parseInt(value.substr(2 * k, 2), 16);
-    HEAP32[length >> 2] = n;
+    if (value === null) return 0;
+    var bytes = VermoStorage.parse(value);
+    if (!bytes) {
+      var aside = VermoStorage.setAside(name, value);
+      if (!aside) {
+        VermoStorage.say('Лучшие времена не прочитаны и не сохранятся: прежнюю запись ' + name +
+                         ' некуда отложить, она оставлена как есть.');
+        HEAP32[length >> 2] = -1;
+        return 0;
+      }
+      VermoStorage.say('Лучшие времена не прочитаны: прежняя запись отложена под ключом ' + aside + '.');
+      bytes = [];
+    }
+    var ptr = _malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, ptr);
+    HEAP32[length >> 2] = bytes.length;
     return ptr;
   },
   vermo_storage_set: function(key, bytes, length) {

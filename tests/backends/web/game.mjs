@@ -25,19 +25,32 @@ export function withBrowser(name, site = TEST_SITE) {
   return state;
 }
 
-// A page of the game, loaded; `search` is the URL's query ("?rnd=...").
-export async function openGame(state, {search = '', ratio = 1, width = 640, height = 480, touch = false, records} = {}) {
+// A page of the game, loaded; `search` is the URL's query ("?rnd=..."). `records` is the value
+// the game finds under its key at start, `storage` more keys and values, and `fullStorage`
+// fills the origin's storage after them, so that no more can be stored.
+export async function openGame(state, {
+  search = '', ratio = 1, width = 640, height = 480, touch = false, records, storage = {}, fullStorage = false,
+} = {}) {
   const page = await openPage(state.browser, {width, height, ratio, touch});
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
-  if (records !== undefined) {
-    // The best times the game finds at start: written before the page's own script runs.
-    await page.evaluateOnNewDocument((key, value) => {
-      if (!sessionStorage.getItem('vermo-test-seeded')) {
-        sessionStorage.setItem('vermo-test-seeded', '1');
-        localStorage.setItem(key, value);
+  const seed = {...storage};
+  if (records !== undefined) seed[RECORDS] = records;
+  if (Object.keys(seed).length || fullStorage) {
+    // Written before the page's own script runs, once per tab.
+    await page.evaluateOnNewDocument((seed, full) => {
+      if (sessionStorage.getItem('vermo-test-seeded')) return;
+      sessionStorage.setItem('vermo-test-seeded', '1');
+      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+      for (let size = 1 << 20, k = 0; full && size >= 1;) {
+        try {
+          localStorage.setItem(`vermo-test-fill-${k}`, 'x'.repeat(size));
+          ++k;
+        } catch {
+          size >>= 1;
+        }
       }
-    }, RECORDS, records);
+    }, seed, fullStorage);
   }
   await loadGame(page, state.server.url + search);
   return page;

@@ -5,9 +5,29 @@ import {describe, test} from 'node:test';
 import {BROWSERS, loadGame} from '../../../scripts/web/browsers.mjs';
 import {serve} from '../../../scripts/web/serve.mjs';
 import {
-  LEVEL1_MINES, LEVEL2_MINES, RELEASE_SITE, cellLook, clickCell, clickInPage, lastClick, menu, openGame, records,
-  rndFor, tick, waitForMessage, winGame, withBrowser,
+  LEVEL1_MINES, LEVEL2_MINES, RECORDS, RELEASE_SITE, cellLook, clickCell, clickInPage, lastClick, menu, openGame,
+  records, rndFor, tick, waitForMessage, winGame, withBrowser,
 } from './game.mjs';
+
+const ASIDE = `${RECORDS}.unreadable`;
+
+// What the page finds under its key, and what each of these leaves after a level-1 win in 50
+// seconds and F12: `after` under the key, `aside` under the key of a value that could not be
+// read, `line` under the game; `greeted` when 50 seconds is a new best time of what was read.
+const STORED_VALUES = [
+  {name: 'upper case', stored: '2A006400E703', after: '2a006400e703'},
+  {name: 'blanks around it', stored: ' 2a006400e703\n', after: '2a006400e703'},
+  {name: 'too long: the bytes past the three times stay', stored: '2a006400e703ff00ff', after: '2a006400e703ff00ff'},
+  {name: 'too short: the times past its end are 0', stored: '2a00', after: '2a0000000000'},
+  {name: 'odd length', stored: '2a006400e70', greeted: true, after: '320000000000', aside: '2a006400e70', line: ASIDE},
+  {name: 'not hex', stored: '2a006400e7g3', greeted: true, after: '320000000000', aside: '2a006400e7g3', line: ASIDE},
+  {name: 'not hex, with one set aside before', stored: 'zz', storage: {[ASIDE]: 'yy'}, greeted: true,
+    after: '320000000000', aside: 'yy', asideToo: 'zz', line: `${ASIDE}.2`},
+  {name: 'storage full: a better time still saved', stored: '3c006400e703', fullStorage: true, greeted: true,
+    after: '32006400e703'},
+  {name: 'storage full: a value not read stays as it is', stored: 'zz', fullStorage: true, greeted: true, after: 'zz',
+    line: 'не сохранятся'},
+];
 
 for (const name of BROWSERS) {
   describe(`best times in ${name}`, () => {
@@ -58,6 +78,40 @@ for (const name of BROWSERS) {
       assert.deepEqual(problems, []);
       await page.close();
     });
+  });
+
+  describe(`stored best times in ${name}`, () => {
+    const state = withBrowser(name);
+
+    for (const c of STORED_VALUES) {
+      test(`a stored value ${c.name}`, async () => {
+        const page = await openGame(state, {search: rndFor(LEVEL1_MINES, 9, 9), records: c.stored,
+          storage: c.storage, fullStorage: c.fullStorage});
+        try {
+          const line = await page.$eval('#vermo-line', (e) => e.textContent);
+          if (c.line) assert.ok(line.includes(c.line), line);
+          else assert.equal(line, '');
+          await page.keyboard.press('F3');
+          await tick(page, 50);
+          await winGame(page, LEVEL1_MINES);
+          await lastClick(page);
+          if (c.greeted) {
+            await waitForMessage(page, 'Вы выиграли!');
+            await page.click('.vermo-ok');
+          }
+          assert.equal(await page.$('.vermo-msgbox'), null);
+          await page.keyboard.press('F12');
+          await page.waitForFunction(() => !document.querySelector('.vermo-form'));
+          assert.equal(await records(page), c.after);
+          const aside = await page.evaluate((key) => [localStorage.getItem(key), localStorage.getItem(`${key}.2`)], ASIDE);
+          assert.deepEqual(aside, [c.aside ?? null, c.asideToo ?? null]);
+          assert.deepEqual(page.problems, []);
+        } finally {
+          await page.evaluate(() => localStorage.clear());
+          await page.close();
+        }
+      });
+    }
   });
 
   describe(`offline in ${name}`, () => {
