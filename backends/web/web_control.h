@@ -42,6 +42,7 @@ protected:
         pressed_ = false;
         return click;
     }
+    void OnTouchCancel() override { pressed_ = false; }
 
 private:
     bool pressed_ = false;

@@ -33,6 +33,17 @@ EMSCRIPTEN_KEEPALIVE void vermo_on_mouse(int id, int down, int button, int shift
     });
 }
 
+EMSCRIPTEN_KEEPALIVE void vermo_on_touch(int id, int down, int button, double x, double y) {
+    Deliver(id, [&](webui::Receiver& r) {
+        if (down != 0) r.OnTouchPress(button, x, y);
+        else r.OnMouse(false, button, 0, x, y);
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void vermo_on_touch_cancel(int id) {
+    Deliver(id, [](webui::Receiver& r) { r.OnTouchCancel(); });
+}
+
 EMSCRIPTEN_KEEPALIVE void vermo_on_menu(int id) {
     Deliver(id, [](webui::Receiver& r) { r.OnMenu(); });
 }

@@ -125,6 +125,10 @@ void vermo_start();
 // shift 1 Shift, 2 Ctrl, 4 Alt; x, y in pixels from the element's top-left corner. The release goes
 // to the element that had the press, wherever the pointer is.
 void vermo_on_mouse(int id, int down, int button, int shift, double x, double y);
+// A touch: a press (down 1) that stays the element's to take back until its release
+// (vermo_on_mouse with down 0) or vermo_on_touch_cancel, which leaves the element as it was.
+void vermo_on_touch(int id, int down, int button, double x, double y);
+void vermo_on_touch_cancel(int id);
 void vermo_on_menu(int id);
 void vermo_on_close(int form);
 void vermo_on_tick(int id);

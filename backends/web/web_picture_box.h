@@ -3,6 +3,8 @@
 // pixels around a persistent image of the inside. A handler's paints go into the pixels at
 // once; the canvas gets the changed rectangle once the handler has returned.
 
+#include <vector>
+
 #include "backends/web/web_control.h"
 #include "backends/web/web_picture.h"
 #include "platform/surface_base.h"
@@ -16,6 +18,8 @@ public:
     void SetBackColor(platform::Color color) override { back_ = ToRgba(color); }
 
     void OnMouse(bool down, int button, int shift, double x, double y) override;
+    void OnTouchPress(int button, double x, double y) override;
+    void OnTouchCancel() override;
     void Present() override;
 
 protected:
@@ -28,6 +32,18 @@ protected:
 private:
     void DrawBorder();
     void Changed(int x, int y, int w, int h);
+    // Before a paint: what it is about to cover, while a touch's press may yet be taken back.
+    void Keep(int x, int y, int w, int h);
+
+    // What the handlers of a pending touch press painted over, oldest first. Any other paint
+    // (a new game from the keyboard, a new size) makes the press final: nothing to restore.
+    struct Covered {
+        int x, y;
+        Pixels under;
+    };
+    std::vector<Covered> covered_;
+    bool inTouch_ = false;    // a touch press's handler runs
+    bool undoable_ = false;   // covered_ holds all that the pending press painted
 
     Pixels pixels_;
     std::uint32_t back_;

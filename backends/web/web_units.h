@@ -23,6 +23,10 @@ public:
 
     int Id() const { return id_; }
     virtual void OnMouse(bool /*down*/, int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+    // A touch's press: a press that the page may yet take back (OnTouchCancel) when the browser
+    // takes the gesture over, a second finger comes or the finger moves away.
+    virtual void OnTouchPress(int button, double x, double y) { OnMouse(true, button, 0, x, y); }
+    virtual void OnTouchCancel() {}
     virtual void OnMenu() {}
     virtual void OnClose() {}
     virtual void OnTick() {}

@@ -39,39 +39,65 @@ mergeInto(LibraryManager.library, {
       Module['_vermo_on_mouse'](id, 0, button, VermoInput.shiftCode(ev), p.x, p.y);
     },
     // A tap is the left button; a press held still for half a second is the right one. The
-    // press shows at once, as the mouse's does.
+    // press shows at once, as the mouse's does, and counts only when the finger comes up within
+    // the slop of where it went down: a move past it, a second finger, or the browser taking the
+    // touch over for a pan or a zoom (pointercancel) takes the press back, and nothing plays.
+    touches: {},       // pointer id -> true, for every finger on the page
+    touch: null,       // the press in play: {id, pointerId, start, held, end()}
+    slop: 8,           // pixels of scale 1
+    holdMs: 500,
     touchDown: function(id, ev) {
       if (ev.pointerType === 'mouse' || VermoPage.busy) return;
+      // Kept from the page's mouse events a touch would also fire; a pan or a zoom still goes.
       ev.preventDefault();
+      if (Object.keys(VermoInput.touches).length > 1) return;
       var el = VermoPage.elements[id].el;
-      el.setPointerCapture(ev.pointerId);
       var start = VermoInput.at(id, ev);
-      var held = false;
+      var press = {id: id, pointerId: ev.pointerId, held: false};
       // The game takes a release only of the button it saw pressed: the hold presses the right.
-      var cancel = VermoPage.later(500, function() {
+      var cancelHold = VermoPage.later(VermoInput.holdMs, function() {
         if (!VermoPage.elements[id] || VermoPage.busy) return;
-        held = true;
-        Module['_vermo_on_mouse'](id, 1, 2, 0, start.x, start.y);
+        press.held = true;
+        Module['_vermo_on_touch'](id, 1, 2, start.x, start.y);
       });
-      Module['_vermo_on_mouse'](id, 1, 1, 0, start.x, start.y);
+      var moved = function(p) {
+        return Math.abs(p.x - start.x) > VermoInput.slop || Math.abs(p.y - start.y) > VermoInput.slop;
+      };
       var move = function(mv) {
-        if (mv.pointerId !== ev.pointerId) return;
-        var p = VermoInput.at(id, mv);
-        if (Math.abs(p.x - start.x) > 8 || Math.abs(p.y - start.y) > 8) cancel();
+        if (mv.pointerId === ev.pointerId && moved(VermoInput.at(id, mv))) press.end(true);
       };
       var up = function(upEv) {
         if (upEv.pointerId !== ev.pointerId) return;
-        cancel();
+        var p = VermoInput.at(id, upEv);
+        press.end(upEv.type === 'pointercancel' || moved(p), p);
+      };
+      press.end = function(cancelled, p) {
+        cancelHold();
         el.removeEventListener('pointermove', move);
         el.removeEventListener('pointerup', up);
         el.removeEventListener('pointercancel', up);
+        if (VermoInput.touch === press) VermoInput.touch = null;
         if (!VermoPage.elements[id]) return;
-        var p = VermoInput.at(id, upEv);
-        Module['_vermo_on_mouse'](id, 0, held ? 2 : 1, 0, p.x, p.y);
+        if (cancelled) Module['_vermo_on_touch_cancel'](id);
+        else Module['_vermo_on_touch'](id, 0, press.held ? 2 : 1, p.x, p.y);
       };
+      VermoInput.touch = press;
+      el.setPointerCapture(ev.pointerId);
       el.addEventListener('pointermove', move);
       el.addEventListener('pointerup', up);
       el.addEventListener('pointercancel', up);
+      Module['_vermo_on_touch'](id, 1, 1, start.x, start.y);
+    },
+    // Every finger on the page, wherever it went down: a second one ends the press in play.
+    fingers: function(ev) {
+      if (ev.pointerType === 'mouse') return;
+      // The first finger of a touch: any left from before (a release lost) no longer counts.
+      if (ev.type === 'pointerdown' && ev.isPrimary) VermoInput.touches = {};
+      if (ev.type === 'pointerdown') VermoInput.touches[ev.pointerId] = true;
+      else delete VermoInput.touches[ev.pointerId];
+      if (ev.type === 'pointerdown' && VermoInput.touch && ev.pointerId !== VermoInput.touch.pointerId) {
+        VermoInput.touch.end(true);
+      }
     },
 
     key: function(ev) {

@@ -9,8 +9,9 @@ mergeInto(LibraryManager.library, {
   $VermoPage__postset: 'addOnPostRun(function() { VermoPage.start(); });',
   $VermoPage: {
     elements: {},      // id -> {kind, el, ...}
-    timers: {},        // id -> interval handle (or true in the test build)
-    waits: [],         // the test build's one-time waits, run at the tests' next tick
+    timers: {},        // id -> interval handle (the test build: {every, due} on its clock)
+    waits: [],         // the test build's one-time waits: {due, fn}
+    clock: 0,          // the test build's time in ms, moved only by the tests
     hiding: false,
     busy: false,       // a save waits for the lock: no input reaches the game meanwhile
     scale: 1,
@@ -33,6 +34,9 @@ mergeInto(LibraryManager.library, {
       VermoPage.fitScale();
       document.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       window.addEventListener('mouseup', VermoInput.mouseUp, true);
+      ['pointerdown', 'pointerup', 'pointercancel'].forEach(function(type) {
+        window.addEventListener(type, VermoInput.fingers, true);
+      });
       document.addEventListener('keydown', VermoInput.key, true);
       document.addEventListener('mousedown', function(e) {
         if (VermoMenus.openMenu && !e.target.closest('.vermo-menu, .vermo-menu-title')) VermoMenus.closeMenu();
@@ -44,12 +48,8 @@ mergeInto(LibraryManager.library, {
       });
       if (VermoPage.test()) {
         window['vermoTest'] = {
-          'tick': function() {
-            var due = VermoPage.waits;
-            VermoPage.waits = [];
-            due.forEach(function(fn) { fn(); });
-            Object.keys(VermoPage.timers).forEach(function(id) { Module['_vermo_on_tick'](+id); });
-          },
+          // The clock moves on by ms (a second when not given): what falls due runs in order.
+          'tick': function(ms) { VermoPage.advance(ms === undefined ? 1000 : ms); },
         };
       }
       Module['_vermo_start']();
@@ -254,14 +254,37 @@ mergeInto(LibraryManager.library, {
       return e;
     },
 
-    // Runs fn once after ms; returns what cancels it. The test build waits for the tests' tick.
+    // Runs fn once after ms; returns what cancels it. The test build waits for its clock.
     later: function(ms, fn) {
       if (!VermoPage.test()) {
         var handle = setTimeout(fn, ms);
         return function() { clearTimeout(handle); };
       }
-      VermoPage.waits.push(fn);
-      return function() { VermoPage.waits = VermoPage.waits.filter(function(f) { return f !== fn; }); };
+      var wait = {due: VermoPage.clock + ms, fn: fn};
+      VermoPage.waits.push(wait);
+      return function() { VermoPage.waits = VermoPage.waits.filter(function(w) { return w !== wait; }); };
+    },
+    // The test build's clock: each wait and timer tick due by then, earliest first.
+    advance: function(ms) {
+      var until = VermoPage.clock + ms;
+      for (;;) {
+        var next = null;
+        VermoPage.waits.forEach(function(w) { if (w.due <= until && (!next || w.due < next.due)) next = w; });
+        Object.keys(VermoPage.timers).forEach(function(id) {
+          var t = VermoPage.timers[id];
+          if (t.due <= until && (!next || t.due < next.due)) next = t;
+        });
+        if (!next) break;
+        VermoPage.clock = next.due;
+        if (next.fn) {
+          VermoPage.waits = VermoPage.waits.filter(function(w) { return w !== next; });
+          next.fn();
+        } else {
+          next.due += next.every;
+          Module['_vermo_on_tick'](next.id);
+        }
+      }
+      VermoPage.clock = until;
     },
 
     mainForm: function() {
@@ -428,13 +451,13 @@ mergeInto(LibraryManager.library, {
 
   vermo_timer_start: function(id, ms) {
     if (VermoPage.test()) {
-      VermoPage.timers[id] = true;
+      VermoPage.timers[id] = {id: id, every: Math.max(1, ms), due: VermoPage.clock + Math.max(1, ms)};
       return;
     }
     VermoPage.timers[id] = setInterval(function() { Module['_vermo_on_tick'](id); }, ms);
   },
   vermo_timer_stop: function(id) {
-    if (VermoPage.timers[id] !== true) clearInterval(VermoPage.timers[id]);
+    if (!VermoPage.test()) clearInterval(VermoPage.timers[id]);
     delete VermoPage.timers[id];
   },
 
@@ -450,7 +473,7 @@ mergeInto(LibraryManager.library, {
     VermoMenus.closeMenu();
     VermoPage.desk().textContent = '';
     Object.keys(VermoPage.timers).forEach(function(id) {
-      if (VermoPage.timers[id] !== true) clearInterval(VermoPage.timers[id]);
+      if (!VermoPage.test()) clearInterval(VermoPage.timers[id]);
     });
     VermoPage.timers = {};
     VermoPage.waits = [];

@@ -148,8 +148,15 @@ export async function displayDigits(page, which) {
   return canvasArea(surfaces[which], BORDER, BORDER, 38, 21);
 }
 
-export async function tick(page, times = 1) {
-  for (let k = 0; k < times; ++k) await page.evaluate(() => window.vermoTest.tick());
+// The test build's clock moved on `times` steps of `ms` (a second: each running timer fires once).
+export async function tick(page, times = 1, ms = 1000) {
+  for (let k = 0; k < times; ++k) await page.evaluate((ms) => window.vermoTest.tick(ms), ms);
+}
+
+// The field's whole buffer, to see that a gesture left every cell as it was.
+export async function fieldPixels(page) {
+  const {field} = await handles(page);
+  return field.evaluate((c) => Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data));
 }
 
 export async function records(page) {

@@ -1,5 +1,6 @@
 // Mouse play on the page: the pressed look, a release outside the field, flags with the right
-// button and no context menu, the face and F3; a touch tap, a hold and a moved press; a scripted
+// button and no context menu, the face and F3; a touch tap and hold, and the gestures that are
+// neither (a swipe, a pinch, a second finger, a cancel) leaving the field as it was; a scripted
 // game won, its best time in localStorage at once and in "Лучшие игроки" after a reload; F12.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
@@ -7,7 +8,7 @@ import {describe, test} from 'node:test';
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
   CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, cellPoint, clickCell, clickFace, displayDigits,
-  faceHeight, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
+  faceHeight, fieldPixels, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
   withBrowser,
 } from './game.mjs';
 
@@ -70,26 +71,22 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    // The half second passes at a tick; a press released or moved before it is a tap. A move
-    // under Chromium's touch slop (about 15 pixels) never reaches the page, so this one is longer.
-    for (const {name: pressName, heldPast, moved, look} of [
-      {name: 'held still past the half second sets a flag', heldPast: true, moved: 0, look: FLAGGED},
-      {name: 'released before the half second opens the cell', heldPast: false, moved: 0, look: OPENED},
-      {name: 'moved before the half second is no hold; it opens the cell', heldPast: true, moved: 20, look: OPENED},
+    // The hold's half second on the test build's own clock: 499 ms is still a tap.
+    for (const {name: pressName, held, look} of [
+      {name: 'held still for half a second sets a flag', held: 500, look: FLAGGED},
+      {name: 'released a moment before the half second opens the cell', held: 499, look: OPENED},
     ]) {
       test(`a touch press ${pressName}`, async () => {
         const page = await openGame(state, {search: SCRIPTED, touch: true});
         await page.keyboard.press('F3');
         const minesBefore = await displayDigits(page, 'mines');
         const at = await cellPoint(page, 2, 3);
-        await page.touchscreen.touchStart(at.x, at.y);
+        const finger = await page.touchscreen.touchStart(at.x, at.y);
         assert.equal(await cellLook(page, 2, 3), PRESSED);
-        if (moved) await page.touchscreen.touchMove(at.x + moved, at.y);
-        if (heldPast) await tick(page);
-        // Held, the cell keeps the pressed look the mouse gives it until the release. (A browser
-        // may take the move for a pan and cancel the press: then the cell is open already.)
-        if (!moved) assert.equal(await cellLook(page, 2, 3), PRESSED);
-        await page.touchscreen.touchEnd();
+        await tick(page, 1, held);
+        // Held, the cell keeps the pressed look the mouse gives it until the release.
+        assert.equal(await cellLook(page, 2, 3), PRESSED);
+        await finger.end();
         // A wait left behind by the release would turn the next tick into a hold.
         await tick(page);
         assert.equal(await cellLook(page, 2, 3), look);
@@ -97,6 +94,69 @@ for (const name of BROWSERS) {
         const minesShown = await displayDigits(page, 'mines');
         if (look === FLAGGED) assert.notDeepEqual(minesShown, minesBefore);
         else assert.deepEqual(minesShown, minesBefore);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+    }
+
+    // A gesture that is no tap leaves every cell as it was, then a tap still plays. Moves are
+    // long: Chromium keeps a move under its own touch slop (about 15 pixels) from the page.
+    const cancelled = [
+      {name: 'a swipe', async gesture(page, at) {
+        const finger = await page.touchscreen.touchStart(at.x, at.y);
+        for (let dx = 10; dx <= 60; dx += 10) await finger.move(at.x + dx, at.y + dx / 2);
+        await finger.end();
+      }},
+      {name: 'a move past the slop and back', async gesture(page, at) {
+        const finger = await page.touchscreen.touchStart(at.x, at.y);
+        await finger.move(at.x + 30, at.y);
+        await finger.move(at.x, at.y);
+        await finger.end();
+      }},
+      {name: 'a hold that then moves away', async gesture(page, at) {
+        const finger = await page.touchscreen.touchStart(at.x, at.y);
+        await tick(page, 1, 500);
+        await finger.move(at.x, at.y + 40);
+        await finger.end();
+      }},
+      {name: 'a pinch', async gesture(page, at) {
+        const one = await page.touchscreen.touchStart(at.x, at.y);
+        const two = await page.touchscreen.touchStart(at.x + 34, at.y + 34);
+        await one.move(at.x - 20, at.y - 20);
+        await two.move(at.x + 54, at.y + 54);
+        await two.end();
+        await one.end();
+      }},
+      {name: 'a second finger that taps', async gesture(page, at) {
+        const one = await page.touchscreen.touchStart(at.x, at.y);
+        const two = await page.touchscreen.touchStart(at.x + 34, at.y);
+        await two.end();
+        await one.end();
+      }},
+      {name: 'a touch the browser takes over (pointercancel)', async gesture(page, at) {
+        await page.evaluate(() => window.addEventListener('pointerdown', (e) => { window.lastFinger = e.pointerId; }, true));
+        const finger = await page.touchscreen.touchStart(at.x, at.y);
+        await page.evaluate((x, y) => document.elementFromPoint(x, y).dispatchEvent(new PointerEvent('pointercancel', {
+          pointerId: window.lastFinger, pointerType: 'touch', bubbles: true})), at.x, at.y);
+        await tick(page, 1, 500);
+        await finger.end();
+      }},
+    ];
+    for (const {name: gestureName, gesture} of cancelled) {
+      test(`${gestureName} from the field opens and flags nothing`, async () => {
+        const page = await openGame(state, {search: SCRIPTED, touch: true});
+        await page.keyboard.press('F3');
+        const before = await fieldPixels(page);
+        const minesBefore = await displayDigits(page, 'mines');
+        // (5, 9) holds a mine: a press played there would lose the game.
+        await gesture(page, await cellPoint(page, 5, 9));
+        await tick(page);
+        assert.deepEqual(await fieldPixels(page), before);
+        assert.deepEqual(await displayDigits(page, 'mines'), minesBefore);
+        assert.equal(await faceHeight(page), 29);
+        const at = await cellPoint(page, 2, 3);
+        await page.touchscreen.tap(at.x, at.y);
+        assert.equal(await cellLook(page, 2, 3), OPENED);
         assert.deepEqual(page.problems, []);
         await page.close();
       });
