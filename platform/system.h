@@ -105,7 +105,8 @@ public:
     // No file, and the fault, when it cannot be opened so.
     virtual OpenedFile OpenRecordFile(const std::string& path, std::size_t recordLength, OpenMode mode) = 0;
     virtual bool FileExists(const std::string& path) = 0;
-    // Creates the directory and its parents; true when it exists afterwards.
+    // Creates the directory and its parents; true when it exists afterwards and nothing on the
+    // way to it is another user's to change.
     virtual bool MakeDirectories(const std::string& path) = 0;
 
     // The program's directory, without a trailing separator.

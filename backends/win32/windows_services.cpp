@@ -108,10 +108,15 @@ platform::OpenedFile WindowsServices::OpenRecordFile(const std::string& path, st
                                                     OpenMode mode) {
     const bool write = mode == OpenMode::ReadWrite;
     const std::wstring wide = Wide(path);
+    const DWORD access = GENERIC_READ | (write ? GENERIC_WRITE : 0);
     // Shared for reading and writing: a second copy of the game may hold the same file.
-    UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // The name itself is opened, never what a link of that name leads to: with Developer Mode
+    // any user can leave a symbolic link in a folder they may write to, aimed at a file of the
+    // player's, and whose that folder is cannot be told without reading its whole ACL. What
+    // was opened is then looked at through the handle, so nothing can be swapped in between.
+    UniqueHandle file(CreateFileW(wide.c_str(), access, share, nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // A folder of that name is refused as access denied.
@@ -121,6 +126,16 @@ platform::OpenedFile WindowsServices::OpenRecordFile(const std::string& path, st
     }
     // Only a file on a disk: a device or a pipe of that name is not the records file.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return {nullptr, FileFault::NotAFile};
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A symbolic link or a junction stands for another name: the times go elsewhere.
+        if (IsReparseTagNameSurrogate(tag.ReparseTag)) return {nullptr, FileFault::ForeignLink};
+        // Any other kind (a cloud file's placeholder) is the file itself: opened again through
+        // the handle, so that the driver behind it serves its bytes, and no name is looked up.
+        file = UniqueHandle(ReOpenFile(file.get(), access, share, FILE_ATTRIBUTE_NORMAL));
+        if (file.get() == INVALID_HANDLE_VALUE) return {nullptr, FaultOf(GetLastError())};
+    }
     return {std::make_unique<WindowsRecordFile>(std::move(file), recordLength)};
 }
 

@@ -2,10 +2,12 @@
 // that keep two copies of the game from cutting into each other's saves.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,8 +17,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -26,6 +30,8 @@
 #include <vector>
 
 #include "backends/posix/posix_services.h"
+#include "core/mdlFunctions.h"
+#include "platform/system.h"
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_bound.h"
@@ -85,6 +91,9 @@ struct DataCase {
     std::vector<std::pair<const char*, mode_t>> folders = {};  // made under T, in order, with these modes
     bool foreign = false;       // the last of them given to another user
     bool foreignGroup = false;  // the last of them given to a group not this user's
+    std::optional<std::pair<const char*, const char*>> link = {};  // a link made under T, to a folder under T
+    bool foreignLink = false;                                       // that link another user's
+    platform::FileFault refused = platform::FileFault::OpenToOthers;
 };
 
 void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
@@ -105,7 +114,8 @@ protected:
 // is: a data folder under it is still this user's alone.
 TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
     const DataCase& t = GetParam();
-    if ((t.foreign || t.foreignGroup) && ::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    if ((t.foreign || t.foreignGroup || t.foreignLink) && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder or a link to another user needs root";
     fs::create_directories(temp.Path() / "home");
     fs::create_directories(temp.Path() / "xdg");
     for (const auto& [folder, mode] : t.folders) {
@@ -119,6 +129,13 @@ TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
             ASSERT_EQ(::chown(made.c_str(), static_cast<uid_t>(-1), 65534), 0);
         }
     }
+    if (t.link) {
+        const fs::path link = temp.Path() / t.link->first;
+        fs::create_symlink(temp.Path() / t.link->second, link);
+        if (t.foreignLink) {
+            ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        }
+    }
     EnvVar xdg("XDG_DATA_HOME", Expand(t.xdg));
     EnvVar home("HOME", Expand(t.home));
     Services sys;
@@ -126,7 +143,7 @@ TEST_P(UserData, LivesUnderAnAbsoluteHomeOfThisUsersOwn) {
     EXPECT_EQ(folder.refused == platform::FileFault::None ? folder.path : "", Expand(t.expected));
     // A refused folder is still named, with why, for the player's error line.
     if (t.expected.empty()) {
-        EXPECT_EQ(folder.refused, platform::FileFault::OpenToOthers);
+        EXPECT_EQ(folder.refused, t.refused);
         EXPECT_EQ(folder.path, Expand(*t.xdg) + "/vermo");
     }
 }
@@ -153,7 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"OthersCanWriteWhereItWouldBeMade", "T/open", "T/home", "", {{"open", 0777}}},
                       DataCase{"OthersCanWriteAboveIt", "T/open", "T/home", "", {{"open", 0777}, {"open/vermo", 0755}}},
                       DataCase{"StickyFolderAboveIt", "T/open", "T/home", "T/open/vermo", {{"open", 01777}}},
-                      DataCase{"AnotherUsersFolderAboveIt", "T/theirs", "T/home", "", {{"theirs", 0755}}, true}),
+                      DataCase{"AnotherUsersFolderAboveIt", "T/theirs", "T/home", "", {{"theirs", 0755}}, true},
+                      // A link on the way counts as the folder it stands in: another user's link in a
+                      // sticky folder can be pointed elsewhere at any moment.
+                      DataCase{"OwnLinkInAStickyFolderOnTheWay", "T/s/share", "T/home", "T/s/share/vermo",
+                               {{"s", 01777}, {"mine", 0700}}, false, false, {{"s/share", "mine"}}},
+                      DataCase{"AnotherUsersLinkInAStickyFolderOnTheWay", "T/s/share", "T/home", "",
+                               {{"s", 01777}, {"mine", 0700}}, false, false, {{"s/share", "mine"}}, true,
+                               platform::FileFault::ForeignLink},
+                      DataCase{"OwnLinkToAFolderOpenToOthers", "T/share", "T/home", "", {{"open", 0777}}, false, false,
+                               {{"share", "open"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's file as a link, as another user could leave one in a folder open to them,
@@ -317,6 +343,222 @@ TEST_F(RecordFileLock, AnotherHoldersLockIsBusyAtOnce) {
         EXPECT_EQ(mine->TryLock(c.asked), c.result) << "held " << c.held << ", asked " << static_cast<int>(c.asked);
         ::close(other);
     }
+}
+
+// --- The game's own saves on the real file system, while another user's program works against them ---
+
+namespace m = mdlFunctions;
+
+// The services installed for the game, its program's folder where the test wants it and its
+// lines kept for the test; `between` runs at each step of a look-up.
+class GameServices final : public posix::PosixServices {
+public:
+    using PosixServices::Step;
+
+    explicit GameServices(std::string appPath) : appPath_(std::move(appPath)) {
+        platform::SetSystem(this);
+        m::ResetRecord();
+    }
+    ~GameServices() override {
+        m::ResetRecord();
+        platform::SetSystem(nullptr);
+    }
+    GameServices(const GameServices&) = delete;
+    GameServices& operator=(const GameServices&) = delete;
+
+    std::unique_ptr<platform::Form> NewForm(platform::Form*) override { return nullptr; }
+    platform::Picture LoadPicture(std::string_view) override { return {}; }
+    void MsgBox(const std::string&, const std::string&) override {}
+    void End() override {}
+    platform::Area WorkArea(const platform::Form&) override { return {}; }
+    std::string AppPath() override { return appPath_; }
+    void ReportProblem(const std::string& line) override { problems.push_back(line); }
+
+    std::vector<std::string> problems;
+    std::function<void(Step)> between;
+
+protected:
+    void Between(Step step) override {
+        if (between) between(step);
+    }
+
+private:
+    std::string appPath_;
+};
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kSecret = "secret";  // six bytes, as many as the times
+const std::string kTimes35("\x23\x00\x00\x00\x00\x00", 6);
+
+// What another user sets up against the game: a sticky folder of theirs (or one like /tmp)
+// where the player keeps the game's file as their own link to a file in a private folder.
+// Beside it the other user puts their own link, "evil", to a private file of the player's
+// (as root: of anyone's).
+struct StickyFolderWithTwoLinks {
+    explicit StickyFolderWithTwoLinks(uid_t owner) {
+        ::chmod(temp.Path().c_str(), 0711);  // the other user passes through to the sticky folder
+        fs::create_directories(sticky);
+        fs::create_directories(mine);
+        ::chmod(mine.c_str(), 0700);
+        std::ofstream(times, std::ios::binary) << std::string(6, '\0');
+        std::ofstream(victim, std::ios::binary) << kSecret;
+        ::chmod(victim.c_str(), 0600);
+        fs::create_symlink(times, sticky / "Program.dat");
+        if (owner != ::geteuid()) ::chown(sticky.c_str(), owner, owner);
+        ::chmod(sticky.c_str(), 01777);
+    }
+    // The two names change places at once, as renameat2 lets the folder's owner do.
+    bool Swap() const {
+        return ::renameat2(AT_FDCWD, (sticky / "Program.dat").c_str(), AT_FDCWD, (sticky / "evil").c_str(),
+                           RENAME_EXCHANGE) == 0;
+    }
+
+    TempDir temp;
+    const fs::path sticky = temp.Path() / "s";
+    const fs::path mine = temp.Path() / "mine";
+    const fs::path times = mine / "times.dat";
+    const fs::path victim = temp.Path() / "victim";
+    const fs::path data = temp.Path() / "data";  // the player's data folder, closed to others
+};
+
+// The swap at every moment of the look-up, in every combination of moments: whatever the
+// game finds at one step, the next step checks what it opened, so the private file is never
+// written and the time stays in the player's own file or, when the game saw the other user's
+// link, in the player's data folder, with the line that says why.
+TEST(SwappedLink, NeverLeadsTheGamesWriteToAnotherFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+    constexpr int kMoments = 8;  // the steps of one open of the player's link, and one more
+    for (unsigned moments = 0; moments < (1u << kMoments); ++moments) {
+        SCOPED_TRACE("swapped at the steps of mask " + std::to_string(moments));
+        StickyFolderWithTwoLinks files(::geteuid());
+        fs::create_symlink(files.victim, files.sticky / "evil");
+        ASSERT_EQ(::lchown((files.sticky / "evil").c_str(), kOther, kOther), 0);
+        fs::create_directories(files.data);
+        ::chmod(files.data.c_str(), 0700);
+        EnvVar xdg("XDG_DATA_HOME", files.data.string());
+        GameServices sys(files.sticky.string());
+        int step = 0;
+        sys.between = [&](GameServices::Step) {
+            if (step < kMoments && (moments & (1u << step)) != 0) {
+                EXPECT_TRUE(files.Swap());
+            }
+            ++step;
+        };
+        m::LoadRecords();
+        step = 0;
+        m::arrRecords(1) = 35;
+        m::SaveRecords();
+        sys.between = nullptr;
+
+        EXPECT_EQ(Contents(files.victim), kSecret);
+        const fs::path playersFile = files.data / "vermo" / "Program.dat";
+        const bool inOwnFile = Contents(files.times) == kTimes35;
+        EXPECT_TRUE(inOwnFile || Contents(playersFile) == kTimes35) << "the time was kept nowhere";
+        const std::string refused = "Вермо: не удалось прочитать лучшие времена из " + (files.sticky / "Program.dat").string() +
+                                    " (это ссылка, которую мог подменить другой пользователь)";
+        for (const std::string& line : sys.problems) EXPECT_EQ(line, refused);
+        if (!inOwnFile) {
+            EXPECT_EQ(Contents(files.times), std::string(6, '\0'));
+        }
+    }
+}
+
+// A user id no account has: another user, with nothing to add to the system or take away.
+uid_t UnusedUserId() {
+    for (uid_t id = 61000; id < 65000; ++id)
+        if (::getpwuid(id) == nullptr) return id;
+    return kOther;
+}
+
+// The race as it happens: the folder's owner swaps the two links in a loop of their own
+// while the game saves, again and again.
+TEST(SwappedLink, AnotherUsersSwappingLoopNeverGetsAWriteToThePrivateFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running a program as another user needs root";
+    const uid_t other = UnusedUserId();
+    StickyFolderWithTwoLinks files(other);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        ::close(ready[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0) ::_exit(1);
+        if (::symlink(files.victim.c_str(), (files.sticky / "evil").c_str()) != 0) ::_exit(1);
+        if (::write(ready[1], "s", 1) != 1) ::_exit(1);
+        for (;;) files.Swap();
+    }
+    ::close(ready[1]);
+    char started = 0;
+    const bool swapping = ::read(ready[0], &started, 1) == 1;
+    ::close(ready[0]);
+
+    constexpr int kRuns = 200;
+    int victimWritten = 0;
+    int ownFileWritten = 0;
+    if (swapping) {
+        const testsupport::TimeBound bound("the saves against the swapping loop");
+        Services sys;
+        const std::vector<std::uint8_t> times{0x23, 0, 0, 0, 0, 0};
+        for (int run = 0; run < kRuns; ++run) {
+            std::ofstream(files.times, std::ios::binary) << std::string(6, '\0');
+            const platform::OpenedFile opened = sys.OpenRecordFile((files.sticky / "Program.dat").string(), 2,
+                                                                   platform::OpenMode::ReadWrite);
+            if (opened.file) opened.file->Put(1, times);
+            if (Contents(files.victim) != kSecret) {
+                ++victimWritten;
+                std::ofstream(files.victim, std::ios::binary) << kSecret;
+            }
+            if (Contents(files.times) == kTimes35) ++ownFileWritten;
+        }
+    }
+    ::kill(swapper, SIGKILL);
+    int status = 0;
+    ::waitpid(swapper, &status, 0);
+    ASSERT_TRUE(swapping) << "the other user's swapping loop did not start";
+    EXPECT_EQ(victimWritten, 0) << "of " << kRuns << " saves";
+    // Whenever the game met the player's own link, it followed it.
+    EXPECT_GT(ownFileWritten, 0) << "of " << kRuns << " saves";
+}
+
+// XDG_DATA_HOME through another user's link in a sticky folder: that user could point it at
+// any folder of the player's, and away again, so it is refused from the start, and said so;
+// the time the game holds is kept by the next save that finds a file it may use.
+TEST(DataFolderThroughAnotherUsersLink, IsRefusedAndTheTimeWaitsForAUsableFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+    TempDir temp;
+    const fs::path game = temp.Path() / "game";
+    fs::create_directories(game / "Program.dat");  // a folder in the way: the program's file is no use
+    const fs::path sticky = temp.Path() / "s";
+    const fs::path mine = temp.Path() / "mine";
+    fs::create_directories(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    fs::create_directories(mine);
+    ::chmod(mine.c_str(), 0700);
+    const fs::path share = sticky / "share";
+    fs::create_symlink(mine, share);
+    ASSERT_EQ(::lchown(share.c_str(), kOther, kOther), 0);
+    EnvVar xdg("XDG_DATA_HOME", share.string());
+    GameServices sys(game.string());
+
+    m::LoadRecords();
+    m::arrRecords(1) = 35;
+    m::SaveRecords();
+    const std::string programFile = (game / "Program.dat").string();
+    const std::vector<std::string> said{
+        "Вермо: не удалось прочитать лучшие времена из " + programFile + " (это не обычный файл)",
+        "Вермо: не удалось сохранить лучшие времена в " + programFile + " (это не обычный файл), " + share.string() +
+            "/vermo/Program.dat (это ссылка, которую мог подменить другой пользователь)"};
+    EXPECT_EQ(sys.problems, said);
+    EXPECT_TRUE(fs::is_empty(mine)) << "the game made its folder where the other user's link pointed";
+
+    fs::remove(game / "Program.dat");
+    m::SaveRecords();  // as at the game's end
+    EXPECT_EQ(Contents(game / "Program.dat"), kTimes35);
+    EXPECT_TRUE(fs::is_empty(mine));
 }
 
 }  // namespace

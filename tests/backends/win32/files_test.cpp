@@ -5,6 +5,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "backends/win32/win32_units.h"
 #include "backends/win32/windows_services.h"
@@ -99,6 +101,25 @@ TEST_F(Files, OpeningFailsCleanlyWhereTheFileCannotBeUsedSo) {
     std::array<std::uint8_t, 2> second{};
     EXPECT_EQ(file->Get(2, second), 2u);
     EXPECT_EQ(second, (std::array<std::uint8_t, 2>{2, 0}));
+}
+
+// With Developer Mode any user can leave a symbolic link named Program.dat in a folder they
+// may write to, aimed at a file of the player's: it is never followed, and that file keeps
+// its bytes.
+TEST_F(Files, ALinkOfThatNameIsNeverFollowed) {
+    Write(L"private.dat", {'s', 'e', 'c', 'r', 'e', 't'});
+    const fs::path link = root_ / L"Program.dat";
+    CreateSymbolicLinkW(link.c_str(), (root_ / L"private.dat").c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "no symbolic link can be made here: Wine makes none, Windows only with Developer Mode or the privilege";
+    for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
+        const platform::OpenedFile opened = services_.OpenRecordFile(Path(L"Program.dat"), 2, mode);
+        EXPECT_EQ(opened.file, nullptr) << static_cast<int>(mode);
+        EXPECT_EQ(opened.fault, platform::FileFault::ForeignLink) << static_cast<int>(mode);
+    }
+    std::ifstream in(root_ / L"private.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
 }
 
 TEST_F(Files, FoldersAreMadeWithTheirParentsAndTheProgramsFolderHasNoTrailingSeparator) {
