@@ -163,5 +163,5 @@ web-test: web deps-test
 	@cmake --build $(BUILD) -j $(JOBS) --target vermo_qt_client_grab
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/tests/backends/qt/vermo_qt_client_grab build-emscripten-test/qt-client.png
 	@cd scripts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --silent --no-audit --no-fund
-	@VERMO_WEB_TEST_SITE=build-web-test VERMO_WEB_SITE=build-web VERMO_QT_CLIENT=build-emscripten-test/qt-client.png \
+	@VERMO_WEB_TEST_SITE=build-web-test VERMO_WEB_SITE=build-web VERMO_WEB_STAGED=build-emscripten/staged VERMO_QT_CLIENT=build-emscripten-test/qt-client.png \
 		node --test --test-concurrency=3 --test-timeout=240000 tests/backends/web/

@@ -17,11 +17,13 @@ const TYPES = {
   '.png': 'image/png',
   '.ico': 'image/x-icon',
   '.ttf': 'font/ttf',
+  '.woff2': 'font/woff2',
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Starts serving `folder`; resolves to {url, port, close()}.
-export function serve(folder, port = 0) {
+// Starts serving `folder`; resolves to {url, port, close()}. `headers(file)` gives the caching
+// headers of a file (the tests play hosts of other habits); by default every file is no-cache.
+export function serve(folder, port = 0, headers = () => ({'Cache-Control': 'no-cache'})) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -34,7 +36,7 @@ export function serve(folder, port = 0) {
       const body = await readFile(file);
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
+        ...headers(file),
       });
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {

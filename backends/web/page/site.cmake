@@ -30,20 +30,23 @@ if(VERMO_WEB_TEST)
     set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page}/test_hooks.js)
 endif()
 set_property(TARGET vermo APPEND PROPERTY LINK_DEPENDS ${page_scripts})
-set_target_properties(vermo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VERMO_WEB_SITE})
+# Linked beside the build; the site gets them under names that carry their content's hash.
+set(staged ${CMAKE_BINARY_DIR}/staged)
+set_target_properties(vermo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/linked)
 
 set(fonts /usr/share/fonts/truetype/liberation2)
-set(page_files index.html page.css manifest.webmanifest)
+set(page_files index.html page.css manifest.webmanifest sw.js)
 list(TRANSFORM page_files PREPEND ${page}/)
 add_custom_target(vermo_site ALL
-    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${VERMO_WEB_SITE}
-    COMMAND ${CMAKE_COMMAND} -E copy ${fonts}/LiberationSans-Regular.ttf ${fonts}/LiberationSans-Italic.ttf ${VERMO_WEB_SITE}
-    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright ${VERMO_WEB_SITE}/LICENSE-fonts.txt
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${VERMO_WEB_SITE}
-    COMMAND node ${page}/make-icons.mjs ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${VERMO_WEB_SITE}
-    # Last: the service worker names its cache after everything above, so a new build is a new cache.
-    COMMAND node ${page}/make-worker.mjs ${page}/sw.js ${VERMO_WEB_SITE}
-    DEPENDS vermo ${page_files} ${page}/sw.js ${page}/make-icons.mjs ${page}/make-worker.mjs
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${staged}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${CMAKE_BINARY_DIR}/linked/vermo.js ${CMAKE_BINARY_DIR}/linked/vermo.wasm ${staged}
+    COMMAND ${CMAKE_COMMAND} -E copy ${fonts}/LiberationSans-Regular.ttf ${fonts}/LiberationSans-Italic.ttf ${staged}
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright ${staged}/LICENSE-fonts.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${staged}
+    COMMAND node ${page}/make-icons.mjs ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${staged}
+    COMMAND node ${page}/make-site.mjs ${staged} ${VERMO_WEB_SITE}
+    DEPENDS vermo ${page_files} ${page}/make-icons.mjs ${page}/make-site.mjs
     COMMENT "Writing the page into ${VERMO_WEB_SITE}"
     VERBATIM
 )

@@ -1,16 +1,35 @@
 // Keeps every file of the page, so that after one visit the game starts and plays offline.
-// The build names the cache after the files' contents: a new build brings a new cache.
-const CACHE = 'vermo-@VERSION@';
+// The cache is named after the build, and holds that build whole: each file is fetched past the
+// browser's cache (which may still hold an older build's), and the page fetched must be of this
+// build (a host's cache may hand out an older one), or the worker does not install and the
+// build in use stays. Only this page's own earlier caches are deleted: another app of the same
+// origin, or this game served from another folder of it, keeps its own.
+const BUILD = '@BUILD@';
 const FILES = @FILES@;
+const PREFIX = 'vermo ' + self.registration.scope + ' ';
+const CACHE = PREFIX + BUILD;
+
+async function fill() {
+  const cache = await caches.open(CACHE);
+  await Promise.all(FILES.map(async (file) => {
+    const response = await fetch(new Request(file, {cache: 'reload'}));
+    if (!response.ok) throw new Error(`${file}: ${response.status}`);
+    if (file === './' || file === 'index.html') {
+      const page = await response.clone().text();
+      if (!page.includes(`content="${BUILD}"`)) throw new Error(`${file} is of another build`);
+    }
+    await cache.put(file, response);
+  }));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(fill().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches.keys()
-      .then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n))))
+      .then((names) => Promise.all(names.filter((n) => n.startsWith(PREFIX) && n !== CACHE).map((n) => caches.delete(n))))
       .then(() => self.clients.claim()),
   );
 });
