@@ -15,6 +15,9 @@
 //   bool Shows(PictureBox&, const Picture&, int x, int y)
 //                                    the surface shows the picture's pixel (x, y) at its own
 //   void Elapse(Timer&)              one interval passes, as the system would deliver it
+//   void ElapseQueued(Timer&, const std::function<void()>& meanwhile)
+//                                    one interval passes and its tick waits in the system's
+//                                    queue while `meanwhile` runs, then comes as queued
 //   int Starts(Timer&)               how often the timer's rhythm has begun
 //   void Tab(Form&)                  the player presses Tab in the form
 //   bool HasFocus(TextBox&)          the box has the form's keyboard focus
@@ -27,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,9 +154,14 @@ TYPED_TEST_P(ControlLayerContract, ATimerKeepsItsRhythmWhenEnabledAgainAndTicksO
     EXPECT_EQ(this->driver.Starts(timer), 1);
     this->driver.Elapse(timer);
     EXPECT_EQ(ticks, 1);
-    timer.SetEnabled(false);
+    this->driver.ElapseQueued(timer, [] {});
+    EXPECT_EQ(ticks, 2) << "a tick that waited in the queue counts while the timer runs";
+    // The last cell opened just as a second ended: the game stops the clock, the tick is on
+    // its way all the same, and must not show a second more.
+    this->driver.ElapseQueued(timer, [&] { timer.SetEnabled(false); });
+    EXPECT_EQ(ticks, 2) << "a tick queued as the timer stopped";
     this->driver.Elapse(timer);
-    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(ticks, 2);
     timer.SetEnabled(true);  // stopped, then started: a new rhythm
     EXPECT_EQ(this->driver.Starts(timer), 2);
     timer.SetInterval(500);  // a new interval starts the count afresh
@@ -160,7 +169,7 @@ TYPED_TEST_P(ControlLayerContract, ATimerKeepsItsRhythmWhenEnabledAgainAndTicksO
     timer.SetInterval(500);
     EXPECT_EQ(this->driver.Starts(timer), 3);
     this->driver.Elapse(timer);
-    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(ticks, 3);
 }
 
 TYPED_TEST_P(ControlLayerContract, NoHandlerRunsAfterTheProgramHasEnded) {

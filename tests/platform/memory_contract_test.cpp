@@ -27,6 +27,12 @@ public:
         return As(box).TopAt(Unit(box) * (x + 0.5), Unit(box) * (y + 0.5)) == picture.Name();
     }
     void Elapse(platform::Timer& timer) { As(timer).Fire(); }
+    void ElapseQueued(platform::Timer& timer, const std::function<void()>& meanwhile) {
+        // The rhythm gave its tick before `meanwhile` ran: it comes whatever happens meanwhile.
+        const bool due = As(timer).Source().Active();
+        meanwhile();
+        if (due) As(timer).Source().Fired();
+    }
     int Starts(platform::Timer& timer) { return As(timer).Starts(); }
     void Tab(platform::Form& form) { As(form).Tab(); }
     bool HasFocus(platform::TextBox& box) { return As(box).HasFocus(); }

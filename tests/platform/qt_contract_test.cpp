@@ -73,6 +73,13 @@ public:
         QTimerEvent due(ticks.timerId());
         QCoreApplication::sendEvent(&ticks, &due);
     }
+    void ElapseQueued(platform::Timer& timer, const std::function<void()>& meanwhile) {
+        QTimer& ticks = static_cast<qtui::QTimerTickSource&>(static_cast<qtui::QtTimer&>(timer).Source()).Timer();
+        // The timer's event posted, as if its time had come before `meanwhile` ran.
+        if (ticks.isActive()) QCoreApplication::postEvent(&ticks, new QTimerEvent(ticks.timerId()));
+        meanwhile();
+        QCoreApplication::sendPostedEvents(&ticks, QEvent::Timer);
+    }
     int Starts(platform::Timer& timer) { return static_cast<qtui::QtTimer&>(timer).Starts(); }
     void Tab(platform::Form& form) {
         QWidget* window = static_cast<qtui::QtForm&>(form).Window();

@@ -109,6 +109,15 @@ public:
         // The system timer's message, delivered now instead of after a second; none when it is stopped.
         if (ticks.Running()) SendMessageW(ticks.Hwnd(), WM_TIMER, 1, 0);
     }
+    void ElapseQueued(platform::Timer& timer, const std::function<void()>& meanwhile) {
+        auto& ticks = static_cast<win32ui::Win32Timer&>(timer);
+        // KillTimer leaves a WM_TIMER already in the queue where it is.
+        if (ticks.Running()) PostMessageW(ticks.Hwnd(), WM_TIMER, 1, 0);
+        meanwhile();
+        // Posted messages come before the system's own timer messages: this is the one posted.
+        MSG msg;
+        if (PeekMessageW(&msg, ticks.Hwnd(), WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&msg);
+    }
     int Starts(platform::Timer& timer) { return static_cast<win32ui::Win32Timer&>(timer).Starts(); }
     void Tab(platform::Form& form) {
         SetActiveWindow(static_cast<win32ui::Win32Form&>(form).Hwnd());  // the activation may be on its way
