@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <string>
 #include <vector>
 
 #include "tests/backends/qt/qt_fixture.h"
@@ -11,6 +12,16 @@ namespace qtbackend {
 namespace {
 
 using platform::Sys;
+
+// Where two images first differ, for a failure to name; empty when they are the same.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return "the sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
+    return {};
+}
 
 // ---- the persistent image ----
 
@@ -105,23 +116,33 @@ TEST_F(Backend, PaintsKeepTheirTurnAmongClearsAndResizes) {
 }
 
 // Pictures handed over together land as if painted one by one: later over earlier, clipped,
-// in the surface's scale, an empty picture painting nothing.
+// in the surface's scale, each on the nearest pixel with halves away from zero, an empty
+// picture painting nothing. The reference is painted on whole pixels worked out here.
 TEST_F(Backend, PicturesPaintedTogetherLandAsIfPaintedOneByOne) {
+    const platform::Picture red = Solid(9, 9, 0xFF0000), pattern = Pattern(17, 17), none;
+    struct Paint {
+        const platform::Picture* picture;
+        float x, y;      // in pixels
+        int xPx, yPx;    // the pixel it lands on
+    };
+    const Paint paints[] = {
+        {&pattern, 3, 2, 3, 2},        {&red, 8, 6, 8, 6},         {&none, 0, 0, 0, 0},
+        {&pattern, 30, 20, 30, 20},    {&red, -4.5f, -5.5f, -5, -6}, {&pattern, 10.4f, 1.6f, 10, 2},
+        {&red, 20.5f, 0.5f, 21, 1},    {&pattern, -0.4f, 12.5f, 0, 13}, {&red, 14.6f, -0.5f, 15, -1},
+    };
     for (const platform::ScaleMode scale : {platform::ScaleMode::Pixels, platform::ScaleMode::Twips}) {
-        platform::PictureBox& together = form_->AddPictureBox();
-        platform::PictureBox& oneByOne = form_->AddPictureBox();
+        SCOPED_TRACE(scale == platform::ScaleMode::Pixels ? "in pixels" : "in twips");
         const float unit = scale == platform::ScaleMode::Pixels ? 1.0f : 15.0f;
-        for (platform::PictureBox* box : {&together, &oneByOne}) {
-            box->SetScaleMode(scale);
-            box->Move(0, 0, 40 * 15, 30 * 15);  // a 36 x 26 inside
-        }
-        const platform::Picture red = Solid(9, 9, 0xFF0000), pattern = Pattern(17, 17), none;
-        const std::vector<platform::PictureBox::PictureAt> paints = {
-            {&pattern, 3 * unit, 2 * unit}, {&red, 8 * unit, 6 * unit},  {&none, 0, 0},
-            {&pattern, 30 * unit, 20 * unit}, {&red, -4 * unit, -5 * unit}, {&pattern, 10.4f * unit, 1.6f * unit}};
-        together.PaintPictures(paints);
-        for (const auto& p : paints) oneByOne.PaintPicture(*p.picture, p.x, p.y);
-        EXPECT_EQ(ImageOf(together), ImageOf(oneByOne)) << (unit == 1 ? "in pixels" : "in twips");
+        platform::PictureBox& together = form_->AddPictureBox();
+        platform::PictureBox& reference = form_->AddPictureBox();
+        together.SetScaleMode(scale);
+        reference.SetScaleMode(platform::ScaleMode::Pixels);
+        for (platform::PictureBox* box : {&together, &reference}) box->Move(0, 0, 40 * 15, 30 * 15);  // a 36 x 26 inside
+        std::vector<platform::PictureBox::PictureAt> batch;
+        for (const Paint& p : paints) batch.push_back({p.picture, p.x * unit, p.y * unit});
+        together.PaintPictures(batch);
+        for (const Paint& p : paints) reference.PaintPicture(*p.picture, float(p.xPx), float(p.yPx));
+        EXPECT_EQ(FirstDifference(ImageOf(together), ImageOf(reference)), "");
     }
 }
 
@@ -171,7 +192,7 @@ struct Press {
     Qt::MouseButton button;
     Qt::KeyboardModifiers modifiers;
     platform::ScaleMode scale;
-    std::int16_t code, shift;
+    std::int16_t code, shift;  // code 0: a button the game has no code for, which reaches no handler
     float x, y;
 };
 
@@ -193,8 +214,9 @@ TEST_P(MouseMapping, PressAndReleaseReportButtonShiftAndPositionInTheSurfacesSca
     QWidget* client = Qt(box).ClientWidget();
     QTest::mousePress(client, p.button, p.modifiers, QPoint(10, 20));
     QTest::mouseRelease(client, p.button, p.modifiers, QPoint(10, 20));
-    const std::vector<std::vector<float>> expected = {{1, float(p.code), float(p.shift), p.x, p.y},
-                                                      {0, float(p.code), float(p.shift), p.x, p.y}};
+    std::vector<std::vector<float>> expected;
+    if (p.code != 0)
+        expected = {{1, float(p.code), float(p.shift), p.x, p.y}, {0, float(p.code), float(p.shift), p.x, p.y}};
     EXPECT_EQ(got, expected);
 }
 
@@ -205,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
                             10, 20},
                       Press{"MiddleWithControlAndAlt", Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier,
                             platform::ScaleMode::Pixels, 4, 6, 10, 20},
-                      Press{"LeftInTwips", Qt::LeftButton, {}, platform::ScaleMode::Twips, 1, 0, 150, 300}),
+                      Press{"LeftInTwips", Qt::LeftButton, {}, platform::ScaleMode::Twips, 1, 0, 150, 300},
+                      // A release of any button but the right one opens the cell pressed.
+                      Press{"BackOpensNothing", Qt::BackButton, {}, platform::ScaleMode::Pixels, 0, 0, 10, 20},
+                      Press{"ForwardOpensNothing", Qt::ForwardButton, Qt::ShiftModifier, platform::ScaleMode::Pixels,
+                            0, 1, 10, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Backend, TheReleaseGoesToTheSurfaceThatHadThePress) {
