@@ -5,8 +5,12 @@
 #include <QPixmap>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "backends/qt/picture_loader.h"
+#include "backends/qt/qt_picture.h"
+#include "platform/picture_cache.h"
 #include "tests/assets/bitmap_decoder.h"
 
 namespace assets_test {
@@ -46,7 +50,22 @@ void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.name; }
 
 class UnknownHolder : public testing::TestWithParam<UnknownCase> {};
 
-TEST_P(UnknownHolder, GetsNoPicture) { EXPECT_TRUE(LoadHolderPicture(GetParam().holder).isNull()); }
+// The cache asks its backend for a name the game has, and for no other, even of a loader that
+// would read whatever it is given.
+TEST_P(UnknownHolder, GetsNoPictureAndNeverReachesTheLoader) {
+    const std::string& holder = GetParam().holder;
+    EXPECT_TRUE(LoadHolderPicture(holder).isNull());
+    if (holder == platform::DialogBackground) return;  // one of the game's pictures, if no holder's
+    std::vector<std::string> asked;
+    platform::PictureCache cache([&](std::string_view name) {
+        asked.emplace_back(name);
+        return qtui::MakePicture(std::string(name), QImage(1, 1, QImage::Format_RGB32));
+    });
+    EXPECT_TRUE(cache.Get("picNull"));
+    EXPECT_FALSE(cache.Get(holder));
+    EXPECT_FALSE(cache.Get(holder)) << "asked again";
+    EXPECT_EQ(asked, std::vector<std::string>{"picNull"});
+}
 
 // Near misses, the other pictures' names, and names that would reach other files.
 INSTANTIATE_TEST_SUITE_P(Names, UnknownHolder,
