@@ -175,10 +175,13 @@ platform::MenuItem& QtForm::AddMenuItem(platform::MenuItem* parent, const std::s
 void QtForm::Show() {
     if (barHeight_ < 0) Relayout();
     if (StartUpPositionSet() == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !window_->isVisible()) {
-        const QRect over = owner_->Window()->frameGeometry();
-        const QSize size = window_->frameSize();
+        const QWidget& owner = *owner_->Window();
+        const QRect over = owner.frameGeometry();
+        // A window's frame is known only once it has shown: the owner's, from the same window
+        // manager, stands in for it, so that the frame too lies on the screen.
+        const QSize size = window_->size() + (owner.frameSize() - owner.size());
         QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
-        if (const QScreen* screen = owner_->Window()->screen()) {
+        if (const QScreen* screen = owner.screen()) {
             const QRect room = screen->availableGeometry();
             const platform::PixelRect kept = platform::KeepOnScreen(
                 at.x(), at.y(), {size.width(), size.height()}, {room.x(), room.y(), room.width(), room.height()});

@@ -146,23 +146,49 @@ TEST_F(MenuWindows, BestPlayersWindowAsPlacedShownAndClosed) {
     EXPECT_TRUE(seen);
 }
 
+// Run on a screen wider than it is high too, where each side has a length of its own.
 TEST_F(MenuWindows, BestPlayersWindowCentresOverTheMainWindowButStaysOnScreen) {
     QWidget& main = *static_cast<qtui::QtForm&>(window_->Form()).Window();
     const QRect screen = main.screen()->availableGeometry();
+    const QSize size = main.frameGeometry().size();
+    enum class Held { Nowhere, Left, Right, Top, Bottom };
     struct Case {
+        const char* name;
         QPoint mainAt;
-        bool centred;  // else held at the screen's left edge
+        Held held;  // the edge of the screen the window is held at; centred along the other axis
     };
-    for (const Case& c : {Case{screen.topLeft() + QPoint(300, 200), true}, Case{screen.topLeft(), false}}) {
+    // The best players window is wider than the main window and lower: it sticks out of a main
+    // window at the left or right edge, and of one half off the screen above or below.
+    const Case cases[] = {
+        {"well inside", screen.topLeft() + QPoint(300, 200), Held::Nowhere},
+        {"at the left edge", QPoint(screen.left(), screen.top() + 200), Held::Left},
+        {"at the right edge", QPoint(screen.right() + 1 - size.width(), screen.top() + 200), Held::Right},
+        {"half above the top", QPoint(screen.left() + 300, screen.top() - size.height() / 2), Held::Top},
+        {"half below the bottom", QPoint(screen.left() + 300, screen.bottom() + 1 - size.height() / 2), Held::Bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         main.move(c.mainAt);
+        ASSERT_EQ(main.frameGeometry().topLeft(), c.mainAt);
         WithNextModal([&](QWidget& w) {
             const QRect at = w.frameGeometry();
-            if (c.centred) {
-                // The frame is not known before the first show: a few pixels either way.
-                EXPECT_LE(std::abs(at.center().x() - main.frameGeometry().center().x()), 3);
-                EXPECT_LE(std::abs(at.center().y() - main.frameGeometry().center().y()), 3);
-            } else {
-                EXPECT_EQ(at.left(), screen.left());
+            const QPoint centre = main.frameGeometry().center();
+            EXPECT_TRUE(screen.contains(at)) << at.left() << "," << at.top() << " to " << at.right() << "," << at.bottom();
+            // The frame is not known before the first show: a few pixels either way.
+            const bool across = c.held == Held::Left || c.held == Held::Right;
+            const bool down = c.held == Held::Top || c.held == Held::Bottom;
+            if (!across) {
+                EXPECT_LE(std::abs(at.center().x() - centre.x()), 3);
+            }
+            if (!down) {
+                EXPECT_LE(std::abs(at.center().y() - centre.y()), 3);
+            }
+            switch (c.held) {
+                case Held::Nowhere: break;
+                case Held::Left: EXPECT_EQ(at.left(), screen.left()); break;
+                case Held::Right: EXPECT_EQ(at.right(), screen.right()); break;
+                case Held::Top: EXPECT_EQ(at.top(), screen.top()); break;
+                case Held::Bottom: EXPECT_EQ(at.bottom(), screen.bottom()); break;
             }
             w.close();
         });
