@@ -3,6 +3,7 @@
 // and on a field of one cell, whose narrow window wraps its menu bar.
 
 #include "backends/win32/win32_image.h"
+#include "backends/win32/win32_units.h"
 #include "core/mdlFunctions.h"
 #include "records/frmWinners.h"
 #include "dialogs/frmNewLevel.h"
@@ -87,6 +88,20 @@ TEST_F(MainWindow, IsAFixedWindowWithACaptionAndACloseBoxOnly) {
     wchar_t title[16] = {};
     GetWindowTextW(Hwnd(), title, 16);
     EXPECT_STREQ(title, L"Вермо");
+}
+
+// The first window is laid out, and may be moved onto the screen, before it first shows; the
+// system is given the place when it shows, and that place must be the one the game gave.
+TEST_F(Win32BackendTest, APlaceGivenToAWindowNotYetShownIsWhereItOpens) {
+    auto form = NewForm();
+    form->SetClientSize(2535, 3165);
+    form->SetLeft(1500);
+    form->SetTop(1200);
+    ASSERT_FALSE(IsWindowVisible(form->Hwnd()));
+    form->Show();
+    const RECT at = WindowRectOf(form->Hwnd());
+    EXPECT_EQ(at.left, win32ui::Px(1500));
+    EXPECT_EQ(at.top, win32ui::Px(1200));
 }
 
 TEST_F(MainWindow, ShrinksFromLevelThreeToOneAboutItsTopLeftCorner) {
