@@ -8,14 +8,17 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "backends/qt/gathered_paints.h"
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/row_workers.h"
+#include "tests/support/time_bound.h"
 
 namespace {
 
@@ -134,6 +137,8 @@ TEST(GatheredPaints, RowsShownAheadAreTheRowsTheImageEndsWith) {
 // Every part of every round runs once, whether there are more parts than threads or fewer.
 TEST(RowWorkers, RunEveryPartOnceInEveryRound) {
     qtui::RowWorkers workers;
+    // A worker that misses its caller would leave Run waiting for ever.
+    const testsupport::TimeBound bound("RowWorkers::Run, every part once in every round");
     for (const int parts : {0, 1, 2, 3, qtui::RowWorkers::Parts(), qtui::RowWorkers::Parts() + 5, 40}) {
         for (int round = 0; round < 200; ++round) {
             std::vector<std::atomic<int>> runs(static_cast<std::size_t>(parts));
@@ -141,6 +146,33 @@ TEST(RowWorkers, RunEveryPartOnceInEveryRound) {
             for (int part = 0; part < parts; ++part)
                 ASSERT_EQ(runs[static_cast<std::size_t>(part)].load(), 1) << parts << " parts, round " << round << ", part " << part;
         }
+    }
+}
+
+// The caller's own part ends first and a worker's part after it: the worker must wake the
+// caller, which by then waits for it.
+TEST(RowWorkers, AWorkerThatEndsLastWakesItsCaller) {
+    if (qtui::RowWorkers::Parts() < 2) GTEST_SKIP() << "one core: the caller runs every part itself";
+    qtui::RowWorkers workers;
+    const testsupport::TimeBound bound("RowWorkers::Run, its last part ended on a worker");
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int round = 0; round < 50; ++round) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool workerStarted = false, callerDone = false;
+        workers.Run(2, [&](int) {
+            std::unique_lock lock(mutex);
+            if (std::this_thread::get_id() == caller) {
+                changed.wait(lock, [&] { return workerStarted; });  // so the worker takes the other part
+                callerDone = true;
+            } else {
+                workerStarted = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return callerDone; });
+            }
+            changed.notify_all();
+        });
+        ASSERT_TRUE(workerStarted && callerDone) << "round " << round;
     }
 }
 
