@@ -85,6 +85,14 @@ soak: build sanitize-build
 	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/soak/vermo_memory_soak games=$(SOAK_GAMES) memory=unchecked
 	$(SANITIZE_ENV) $(SANITIZE_BUILD)/tests/backends/qt/vermo_qt_soak games=$(SOAK_QT_GAMES) memory=unchecked
 
+# The game natively on Wayland, on a headless compositor of its own, against the X11 build's
+# pictures, with every ending keeping the times.
+.PHONY: wayland-test
+wayland-test: deps-wayland
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vermo vermo_ending_harness vermo_qt_window_grab
+	@tests/backends/qt/wayland_test.sh $(BUILD)
+
 # A Debian package of the game, from the build directory.
 package: deps-package
 	@$(CONFIGURE)

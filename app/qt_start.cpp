@@ -1,6 +1,8 @@
 #include "app/qt_start.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "backends/qt/qt_system.h"
 #include "backends/qt/signal_bridge.h"
@@ -27,6 +29,12 @@ int RunQtGame(int& argc, char** argv, const QtStart& start) {
         status = QApplication::exec();
     }
     platform::SetSystem(nullptr);
+    // Qt 6.4's Wayland platform may wait forever, as it is torn down, for its event thread; the
+    // times are on the disk by now, so the program leaves without that teardown.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 

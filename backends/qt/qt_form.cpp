@@ -1,6 +1,8 @@
 #include "backends/qt/qt_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -38,6 +40,32 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     // Closing is never refused.
     if (Closing) Closing();
     event->accept();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kRefused)) {
+        // The border is fixed: a state the desktop asks for (maximised, the whole screen) is
+        // handed back, once this change is through, and the window keeps its size.
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kRefused); });
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // A modal window hidden by the desktop comes back when its owner is clicked.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != this && modal->isVisible()) {
+            modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+            modal->raise();
+            modal->activateWindow();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+    // A tiling compositor hands the window the tile's size: the window keeps its own, and the
+    // compositor shows it within the tile.
+    if (minimumSize() == maximumSize() && size() != minimumSize())
+        QTimer::singleShot(0, this, [this] { resize(minimumSize()); });
+    QWidget::resizeEvent(event);
 }
 
 FormClient::FormClient(QWidget* parent) : QWidget(parent), back(ToQColor(platform::DefaultBackColor)) {

@@ -12,6 +12,7 @@
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_style.h"
 #include "backends/qt/qt_units.h"
+#include "backends/qt/wayland_frames.h"
 
 namespace qtui {
 
@@ -19,6 +20,7 @@ void PrepareApplication() {
     // Pictures are bitmaps: at 1.5 the window is drawn at 2, every picture pixel a 2 x 2 block,
     // rather than at a scale that would have to blur or unevenly double their pixels.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    PreferFramedPlatform();
 }
 
 void SetUpApplication() {
