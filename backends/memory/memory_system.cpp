@@ -580,14 +580,4 @@ bool TestSystem::MakeDirectories(const std::string& path) {
     return true;
 }
 
-std::vector<std::uint8_t> Le16(std::initializer_list<std::int16_t> values) {
-    std::vector<std::uint8_t> bytes;
-    for (const std::int16_t v : values) {
-        const auto u = static_cast<std::uint16_t>(v);
-        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    return bytes;
-}
-
 }  // namespace testsupport

@@ -538,7 +538,4 @@ private:
     std::vector<FileOpen> opens_;
 };
 
-// Bytes of little-endian 16-bit values, for records files.
-std::vector<std::uint8_t> Le16(std::initializer_list<std::int16_t> values);
-
 }  // namespace testsupport

@@ -1,10 +1,13 @@
 #pragma once
 // The system's ways of ending a program, SIGTERM, SIGINT and SIGHUP and the end of the desktop
 // session, turned into one call on the user-interface thread, so the game can end as it does
-// when its window is closed and keep the best times of the run.
+// when its window is closed and keep the best times of the run. The signals themselves are
+// posix::SignalEndings; this is Qt's side: the pipe watched by the event loop, and the session.
 
 #include <QObject>
 #include <functional>
+
+#include "backends/posix/signal_endings.h"
 
 class QSocketNotifier;
 
@@ -33,11 +36,10 @@ public:
 private:
     void OnPipeReadable();
     void Request();
-    void RestoreSignals();
 
+    posix::SignalEndings signals_;
     std::function<void()> ending_;
     QSocketNotifier* notifier_ = nullptr;  // owned by this object
-    bool installed_ = false;
     bool requested_ = false;
     bool done_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "core/mdlFunctions.h"
 #include "backends/memory/memory_system.h"
+#include "tests/support/bytes.h"
 
 namespace {
 

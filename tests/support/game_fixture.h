@@ -18,6 +18,7 @@
 #include "core/main_window.h"
 #include "core/mdlFunctions.h"
 #include "backends/memory/memory_system.h"
+#include "tests/support/bytes.h"
 
 namespace testsupport {
 

@@ -9,6 +9,7 @@
 #include "core/mdlFunctions.h"
 #include "tests/support/game_fixture.h"
 #include "backends/memory/memory_system.h"
+#include "tests/support/bytes.h"
 #include "ui/frmMine.h"
 
 namespace {

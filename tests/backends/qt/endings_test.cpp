@@ -2,181 +2,44 @@
 // as closing its window does, and the records file then holds what the run left in memory.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/fanotify.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
-#include <sys/mount.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
+#include "tests/support/bytes.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-// Only a guard against a game that never answers; no test waits for it to pass.
-constexpr int kGuardMilliseconds = 120'000;
-
+using testsupport::Bytes;
+using testsupport::Child;
+using testsupport::CloseWatch;
+using testsupport::FindProgram;
+using testsupport::FullDisk;
+using testsupport::Le16;
+using testsupport::OpenGate;
+using testsupport::ReadFile;
 using testsupport::TempDir;
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A program started with its standard output on a pipe; killed and reaped if a test leaves early.
-class Child {
-public:
-    // errors: a file that takes its error output; empty: the test's own.
-    Child(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const fs::path& errors = {}) {
-        std::array<int, 2> out{};
-        if (::pipe2(out.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        std::vector<std::string> argvText{program.string()};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<std::string> envText = env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::string key = entry.substr(0, entry.find('=') + 1);
-            bool replaced = false;
-            for (const auto& given : env) replaced = replaced || given.starts_with(key);
-            if (!replaced) envText.push_back(entry);
-        }
-        std::vector<char*> argv;
-        for (auto& a : argvText) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& e : envText) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        pid_ = ::fork();
-        if (pid_ < 0) throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            if (!errors.empty()) {
-                const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                if (err < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
-            }
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // The next line of its output, without the newline; empty when it closed its output.
-    std::string ReadLine() {
-        std::string line;
-        char c = 0;
-        while (true) {
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, kGuardMilliseconds) <= 0) throw std::runtime_error("no output from the game");
-            const ssize_t got = ::read(out_, &c, 1);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0 || c == '\n') return line;
-            line += c;
-        }
-    }
-
-    void Signal(int signo) { ASSERT_EQ(::kill(pid_, signo), 0) << std::strerror(errno); }
-    pid_t Pid() const { return pid_; }
-
-    // True once it has ended, without reaping it.
-    bool Ended() const {
-        siginfo_t info{};
-        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
-    }
-
-    // The wait status once it has ended; nullopt when it did not end (it is then killed).
-    std::optional<int> Wait() {
-        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-        pollfd p{ended, POLLIN, 0};
-        const bool done = ended >= 0 && ::poll(&p, 1, kGuardMilliseconds) > 0;
-        ::close(ended);
-        if (!done) return std::nullopt;
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
-
-// Tells when a file of a given name in watched directories has been opened and closed again.
-class CloseWatch {
-public:
-    explicit CloseWatch(std::string name) : fd_(::inotify_init1(IN_CLOEXEC)), name_(std::move(name)) {}
-    ~CloseWatch() { ::close(fd_); }
-    CloseWatch(const CloseWatch&) = delete;
-    CloseWatch& operator=(const CloseWatch&) = delete;
-
-    void Watch(const fs::path& dir) {
-        ASSERT_GE(::inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0)
-            << dir << ": " << std::strerror(errno);
-    }
-
-    void WaitForClose() {
-        alignas(inotify_event) std::array<char, 4096> buffer{};
-        while (true) {
-            pollfd p{fd_, POLLIN, 0};
-            ASSERT_GT(::poll(&p, 1, kGuardMilliseconds), 0) << "the game never read " << name_;
-            const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
-            ASSERT_GT(got, 0);
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-                if (event->len > 0 && name_ == event->name) return;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int fd_;
-    std::string name_;
-};
+using testsupport::WriteFile;
 
 const char* SignalName(int signo) {
     switch (signo) {
@@ -243,16 +106,6 @@ TEST_P(Ending, ProgramWritesTheRecordsWhenStopped) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Ending, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) { return SignalName(info.param); });
-
-Bytes Le16(std::initializer_list<std::int16_t> values) {
-    Bytes bytes;
-    for (const std::int16_t v : values) {
-        const auto u = static_cast<std::uint16_t>(v);
-        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    return bytes;
-}
 
 std::vector<std::string> HarnessArgs(const fs::path& dir, int level, int seconds) {
     return {dir.string(), std::to_string(level), std::to_string(seconds)};
@@ -375,73 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Together{"OneLevel", 3, 500, 3, 400, Le16({100, 200, 400})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Holds every open of one file until each copy still running has an open waiting, then lets
-// them all through at once: the two copies' saves are made to meet in the file, the worst
-// moment for them, on every run rather than on some.
-class OpenGate {
-public:
-    explicit OpenGate(const fs::path& file) : fd_(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY)) {
-        if (fd_ < 0 || ::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.c_str()) != 0)
-            error_ = std::strerror(errno);
-    }
-    ~OpenGate() {
-        for (const Held& held : held_) Allow(held.fd);
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenGate(const OpenGate&) = delete;
-    OpenGate& operator=(const OpenGate&) = delete;
-
-    // Empty when the gate works.
-    const std::string& Error() const { return error_; }
-
-    // Until every copy has ended.
-    void Run(const std::vector<const Child*>& copies) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardMilliseconds);
-        while (std::any_of(copies.begin(), copies.end(), [](const Child* c) { return !c->Ended(); })) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the copies never finished their saves";
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 1) > 0) Take(copies);
-            const bool allWaiting = std::all_of(copies.begin(), copies.end(), [this](const Child* c) {
-                return c->Ended() || std::any_of(held_.begin(), held_.end(), [c](const Held& h) { return h.pid == c->Pid(); });
-            });
-            if (allWaiting) {
-                for (const Held& held : held_) Allow(held.fd);
-                held_.clear();
-            }
-        }
-    }
-
-private:
-    struct Held {
-        int fd;
-        pid_t pid;
-    };
-
-    void Take(const std::vector<const Child*>& copies) {
-        alignas(fanotify_event_metadata) std::array<char, 4096> buffer{};
-        ssize_t got = ::read(fd_, buffer.data(), buffer.size());  // FAN_EVENT_NEXT counts it down
-        for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer.data()); got > 0 && FAN_EVENT_OK(event, got);
-             event = FAN_EVENT_NEXT(event, got)) {
-            const bool aCopy =
-                std::any_of(copies.begin(), copies.end(), [event](const Child* c) { return c->Pid() == event->pid; });
-            if (aCopy)
-                held_.push_back({event->fd, event->pid});
-            else
-                Allow(event->fd);
-        }
-    }
-
-    void Allow(int eventFd) {
-        const fanotify_response response{eventFd, FAN_ALLOW};
-        [[maybe_unused]] const ssize_t written = ::write(fd_, &response, sizeof response);
-        ::close(eventFd);
-    }
-
-    int fd_;
-    std::string error_;
-    std::vector<Held> held_;
-};
-
 // Once met, what the copies do next still races; a few runs make every order likely.
 TEST_P(CopiesEndingTogether, KeepEveryNewBestTimeWhenTheirSavesMeet) {
     const Together& t = GetParam();
@@ -489,18 +275,6 @@ TEST_F(Folders, BurstOfSignalsStillWritesTheNewBestTime) {
     }
 }
 
-std::optional<fs::path> FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t from = 0; from <= dirs.size();) {
-        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(from, to - from)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        from = to + 1;
-    }
-    return std::nullopt;
-}
-
 // The X server goes away under a game holding a new best time (a session ending without a
 // session manager, a broken connection): Qt ends the process at once, and the time is written.
 TEST_F(Folders, LostDisplayStillWritesTheNewBestTime) {
@@ -524,37 +298,6 @@ TEST_F(Folders, LostDisplayStillWritesTheNewBestTime) {
     ASSERT_TRUE(game.Wait().has_value()) << "the game did not end with its display";
     EXPECT_EQ(ReadFile(records_), Le16({7, 200, 999}));
 }
-
-// A small file system of our own, filled up; unmounted when done.
-class FullDisk {
-public:
-    explicit FullDisk(const fs::path& at) : at_(at) {
-        if (::mount("vermo-full", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
-            error_ = std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-        const int fd = ::open((at / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const std::array<char, 4096> block{};
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
-    ~FullDisk() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& Error() const { return error_; }
-    void MakeRoom() { fs::remove(at_ / "filler"); }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 // A run on a full disk keeps its time in the player's file; the next run, with room again,
 // still sees that time and writes it, with its own, beside the program.

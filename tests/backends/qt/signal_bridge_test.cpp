@@ -1,6 +1,6 @@
 // The bridge from the system's endings to the game: a signal becomes one call on the event
-// loop, whenever it comes; signals during that call are absorbed; the signals' own handling
-// comes back once it is over; and a signal ignored at start stays ignored.
+// loop, whenever it comes; signals during that call are absorbed; and the signals' own handling
+// comes back once it is over. What the signals do underneath is tested with the POSIX services.
 
 #include <signal.h>
 
@@ -76,37 +76,6 @@ TEST_P(Bridge, ASignalBeforeTheGameIsReadyEndsItOnceReady) {
     QCoreApplication::processEvents();
     bridge.SetEnding([this] { ++endings; });
     EXPECT_EQ(endings, 1);
-}
-
-TEST_P(Bridge, GivesTheSignalsBackWhenGone) {
-    {
-        qtui::SignalBridge bridge;
-        EXPECT_NE(HandlerOf(GetParam()), BeforeBridge);
-    }
-    EXPECT_EQ(HandlerOf(GetParam()), BeforeBridge);
-}
-
-// Started under nohup (SIGHUP ignored) or as a background job (SIGINT ignored), the game
-// keeps that signal ignored; the others still end it.
-TEST_P(Bridge, ASignalIgnoredAtStartStaysIgnored) {
-    signal(GetParam(), SIG_IGN);
-    {
-        qtui::SignalBridge bridge;
-        bridge.SetEnding([this] { ++endings; });
-        EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
-        raise(GetParam());
-        QCoreApplication::processEvents();
-        EXPECT_EQ(endings, 0);
-        for (const int other : kSignals) {
-            if (other != GetParam()) {
-                EXPECT_NE(HandlerOf(other), BeforeBridge);
-            }
-        }
-        raise(GetParam() == SIGTERM ? SIGINT : SIGTERM);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(endings, 1);
-    }
-    EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Bridge, ::testing::ValuesIn(kSignals), [](const auto& info) {
