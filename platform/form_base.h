@@ -1,9 +1,9 @@
 #pragma once
 // What every backend's forms share: the caption, the border style, the start-up position and
 // the taskbar entry as the game set them; the position, kept as set once the game sets it; the
-// outer size in twips, with the client size turned into it through the backend's frame; the
-// controls and timers the form owns; and the clamp that keeps a window centred over another
-// on the screen.
+// outer size in twips, with the client size turned into it through the backend's frame, and
+// back; the frame of the desktop the windows were drawn on; centring over the owner, kept on
+// the screen; Unloaded run once however the form closes; and the controls and timers it owns.
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/events.h"
 #include "platform/geometry.h"
 #include "platform/placed_control.h"
 
@@ -23,6 +24,22 @@ namespace platform {
 inline PixelRect KeepOnScreen(int x, int y, PixelSize size, PixelRect room) {
     return {static_cast<int>(KeptWithin(x, size.width, room.left, room.width)),
             static_cast<int>(KeptWithin(y, size.height, room.top, room.height)), size.width, size.height};
+}
+
+// Centred over the owner's outer rectangle, then kept on `room`, the free part of the screen.
+inline PixelRect CentredOver(PixelRect owner, PixelSize size, PixelRect room) {
+    return KeepOnScreen(owner.left + owner.width / 2 - size.width / 2, owner.top + owner.height / 2 - size.height / 2,
+                        size, room);
+}
+
+// The frame of the desktop the game was drawn on, for a backend whose windows' frames are not
+// its own to measure (a toolkit under any window manager, a page): the layout formulas count
+// on these, so a window's client area comes out the size it has on that desktop.
+inline constexpr int DrawnFrameBorderPx = 3;  // left, right and bottom edge of a fixed window
+inline constexpr int DrawnCaptionPx = 25;     // the title bar
+inline constexpr int DrawnMenuBarPx = 19;     // the menu bar
+inline constexpr PixelSize DrawnFramePx(bool menuBar) {
+    return {2 * DrawnFrameBorderPx, 2 * DrawnFrameBorderPx + DrawnCaptionPx + (menuBar ? DrawnMenuBarPx : 0)};
 }
 
 class FormBase : public Form {
@@ -73,7 +90,26 @@ public:
         StyleChanged();
     }
 
+    // The client area the outer size leaves inside the frame, in whole pixels; at least one.
+    PixelSize ClientSizePx() const {
+        const PixelSize frame = FramePx();
+        const auto whole = [](double twips) { return static_cast<int>(TwipsToWholePixels(twips)); };
+        return {std::max(1, whole(width_) - frame.width), std::max(1, whole(height_) - frame.height)};
+    }
+
 protected:
+    // However the form closes (the game's Unload, the player's close box, the end of the
+    // session), Unloaded runs once, until the form is shown again; false when it had run.
+    bool RunUnloadOnce() {
+        if (unloaded_) return false;
+        unloaded_ = true;
+        Fire(Unloaded);
+        return true;
+    }
+    // Show and ShowModal: a form shown again unloads again.
+    void Reloaded() { unloaded_ = false; }
+    bool IsUnloaded() const { return unloaded_; }
+
     // The form owns what is made on it; the game holds a reference.
     template <class Made>
     Made& Keep(std::unique_ptr<Made> made) {
@@ -118,6 +154,7 @@ private:
     double left_ = 0;
     double top_ = 0;
     bool placed_ = false;  // Left or Top set by the game
+    bool unloaded_ = false;
 };
 
 }  // namespace platform

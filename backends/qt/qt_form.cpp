@@ -106,14 +106,12 @@ void QtForm::ApplyFlags() {
     if (shown) window_->show();
 }
 
-platform::PixelSize QtForm::FramePx() const {
-    return {2 * FrameBorderPx, 2 * FrameBorderPx + CaptionPx + (menuBar_ ? MenuBarPx : 0)};
-}
+// Qt does not own the window frame: whatever the window manager draws, the client area is
+// the outer size less the frame the game was drawn with.
+platform::PixelSize QtForm::FramePx() const { return platform::DrawnFramePx(menuBar_ != nullptr); }
 
 void QtForm::Relayout() {
-    const platform::PixelSize frame = FramePx();
-    const int clientW = std::max(1, Px(Width()) - frame.width);
-    const int clientH = std::max(1, Px(Height()) - frame.height);
+    const auto [clientW, clientH] = ClientSizePx();
     // Qt's own menu bar keeps the height it asks for; asked once per change of the menu.
     if (menuBar_ && barHeight_ < 0) barHeight_ = menuBar_->sizeHint().height();
     const int barH = menuBar_ ? barHeight_ : 0;
@@ -201,6 +199,7 @@ platform::MenuItem& QtForm::AddMenuItem(platform::MenuItem* parent, const std::s
 }
 
 void QtForm::Show() {
+    Reloaded();
     if (barHeight_ < 0) Relayout();
     if (StartUpPositionSet() == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !window_->isVisible()) {
         const QWidget& owner = *owner_->Window();
@@ -208,14 +207,13 @@ void QtForm::Show() {
         // A window's frame is known only once it has shown: the owner's, from the same window
         // manager, stands in for it, so that the frame too lies on the screen.
         const QSize size = window_->size() + (owner.frameSize() - owner.size());
-        QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
-        if (const QScreen* screen = owner.screen()) {
-            const QRect room = screen->availableGeometry();
-            const platform::PixelRect kept = platform::KeepOnScreen(
-                at.x(), at.y(), {size.width(), size.height()}, {room.x(), room.y(), room.width(), room.height()});
-            at = QPoint(kept.left, kept.top);
-        }
-        window_->move(at);
+        const QScreen* screen = owner.screen();
+        // Without a screen, nothing to keep it on.
+        const QRect room = screen ? screen->availableGeometry() : over.adjusted(-size.width(), -size.height(), size.width(), size.height());
+        const platform::PixelRect at = platform::CentredOver({over.x(), over.y(), over.width(), over.height()},
+                                                             {size.width(), size.height()},
+                                                             {room.x(), room.y(), room.width(), room.height()});
+        window_->move(at.left, at.top);
     }
     window_->show();
     window_->activateWindow();
@@ -235,7 +233,7 @@ void QtForm::Unload() { window_->close(); }
 void QtForm::AccessibleChanged(platform::AccessibleProperty what) { Announce(*window_, *this, what); }
 
 void QtForm::OnClosing() {
-    Fire(Unloaded);
+    RunUnloadOnce();
     if (modalLoop_ != nullptr) modalLoop_->exit();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-// Where twips meet Qt's pixels, and the frame metrics of the desktop the windows were drawn on.
-// Qt does not own the window frame, so a form's outer size is turned into its client area
-// with these fixed numbers, whatever the window manager really draws.
+// Where twips meet Qt's pixels.
 
 #include <QColor>
 
@@ -9,10 +7,6 @@
 #include "platform/geometry.h"
 
 namespace qtui {
-
-inline constexpr int FrameBorderPx = 3;  // left, right and bottom edge of a fixed window
-inline constexpr int CaptionPx = 25;     // the title bar
-inline constexpr int MenuBarPx = 19;     // the menu bar the layout formulas count on
 
 // The sunken edge of a picture surface without a border of its own.
 inline constexpr int SunkenBorderPx = 2;

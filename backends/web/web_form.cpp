@@ -25,24 +25,17 @@ WebForm::~WebForm() {
     vermo_element_remove(Id());
 }
 
-platform::PixelSize WebForm::FramePx() const {
-    return {2 * FrameBorderPx, 2 * FrameBorderPx + CaptionPx + (hasMenu_ ? MenuBarPx : 0)};
-}
-
-platform::PixelSize WebForm::ClientPx() const {
-    const platform::PixelSize frame = FramePx();
-    const auto whole = [](double twips) { return static_cast<int>(platform::TwipsToWholePixels(twips)); };
-    return {std::max(1, whole(Width()) - frame.width), std::max(1, whole(Height()) - frame.height)};
-}
+// The page draws the desktop's frame around each form, so its client area is the desktop's.
+platform::PixelSize WebForm::FramePx() const { return platform::DrawnFramePx(hasMenu_); }
 
 void WebForm::Relayout() {
-    const platform::PixelSize client = ClientPx();
+    const platform::PixelSize client = ClientSizePx();
     vermo_element_place(Id(), 0, 0, client.width, client.height);
     if (client.width != pixels_.width || client.height != pixels_.height) Repaint();
 }
 
 void WebForm::Repaint() {
-    const platform::PixelSize client = ClientPx();
+    const platform::PixelSize client = ClientSizePx();
     pixels_ = Pixels(client.width, client.height, back_);
     if (const Pixels* p = PixelsOf(background_)) pixels_.Copy(*p, 0, 0, 0, 0, pixels_.width, pixels_.height);
     AskPresent();
@@ -124,6 +117,7 @@ platform::MenuItem& WebForm::AddMenuItem(platform::MenuItem* parent, const std::
 }
 
 void WebForm::Show() {
+    Reloaded();
     if (shown_) return;
     shown_ = true;
     StyleChanged();
@@ -142,8 +136,7 @@ void WebForm::ShowModal() {
 
 // However the form closes: Unloaded runs, and a modal wait on it ends.
 void WebForm::Unload() {
-    if (!shown_) return;
-    platform::Fire(Unloaded);
+    if (!RunUnloadOnce()) return;
     SetVisible(false);
 }
 

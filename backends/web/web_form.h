@@ -53,7 +53,6 @@ protected:
 private:
     void Repaint();
     int ParentOf(platform::PictureBox* container, int* inset) const;
-    platform::PixelSize ClientPx() const;
 
     std::vector<std::unique_ptr<WebMenuItem>> items_;
     std::uint32_t back_;

@@ -1,17 +1,11 @@
 #pragma once
-// Where twips meet the page's pixels: the frame metrics the windows are laid out with (the
-// desktop builds' own, so a window's client area comes out the same size), and the events of
-// the page reaching the game's objects by element id.
+// The events of the page reaching the game's objects by element id, and what they read.
 
 namespace platform {
 class Control;
 }
 
 namespace webui {
-
-inline constexpr int FrameBorderPx = 3;  // left, right and bottom edge of a fixed window
-inline constexpr int CaptionPx = 25;     // the title bar
-inline constexpr int MenuBarPx = 19;     // the menu bar the layout formulas count on
 
 // Whatever an element id of the page stands for; each kind answers the events it has.
 class Receiver {

@@ -93,10 +93,9 @@ SIZE Win32Form::ClientPx() const {
 }
 
 SIZE Win32Form::OuterPx() const {
-    const platform::PixelSize frame = FramePx();
     const SIZE device = FrameDevicePx();
-    const int clientW = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Width())) - frame.width) * Scale();
-    const int clientH = std::max<int>(1, static_cast<int>(platform::TwipsToWholePixels(Height())) - frame.height) * Scale();
+    const int clientW = ClientSizePx().width * Scale();
+    const int clientH = ClientSizePx().height * Scale();
     SIZE outer{clientW + device.cx, clientH + device.cy};
     // The system works out the client area of that size as it would for the window itself:
     // a narrow window wraps its menu bar onto more rows, and grows by what they take.
@@ -237,7 +236,7 @@ void Win32Form::RebuildAccelerators() {
 void Win32Form::Show() {
     for (Win32PictureBox* box : boxes_) box->Realize();
     for (Win32Image* image : images_) image->Realize();
-    closed_ = false;
+    Reloaded();
     if (!Visible()) PlaceForShowing();
     ShowWindow(hwnd_.get(), SW_SHOW);
     SetForegroundWindow(hwnd_.get());
@@ -252,8 +251,8 @@ void Win32Form::PlaceForShowing() {
     RECT over{};
     GetWindowRect(owner_->Hwnd(), &over);
     const RECT room = WorkAreaOf(owner_->Hwnd());
-    const platform::PixelRect at = platform::KeepOnScreen(
-        (over.left + over.right) / 2 - size.cx / 2, (over.top + over.bottom) / 2 - size.cy / 2,
+    const platform::PixelRect at = platform::CentredOver(
+        {over.left, over.top, over.right - over.left, over.bottom - over.top},
         {static_cast<int>(size.cx), static_cast<int>(size.cy)},
         {room.left, room.top, room.right - room.left, room.bottom - room.top});
     Place(at.left, at.top, 0);
@@ -265,7 +264,7 @@ void Win32Form::ShowModal() {
     if (owner != nullptr) EnableWindow(owner, FALSE);
     Show();
     MSG msg;
-    while (!closed_) {
+    while (!IsUnloaded()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             // The program is ending: the main loop must see the quit too.
@@ -286,9 +285,7 @@ void Win32Form::AccessibleChanged(platform::AccessibleProperty what) { accessibl
 void Win32Form::Unload() { OnClosing(); }
 
 void Win32Form::OnClosing() {
-    if (closed_) return;
-    closed_ = true;
-    Fire(Unloaded);
+    if (!RunUnloadOnce()) return;
     // The owner is enabled before this window hides, so that it, not another program, is
     // activated next.
     if (modal_ && owner_ != nullptr) EnableWindow(owner_->Hwnd(), TRUE);

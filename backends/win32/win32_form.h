@@ -114,7 +114,6 @@ private:
     bool placing_ = false;      // inside Place's own SetWindowPos
     SIZE outer_{0, 0};          // the size Place last gave; none before the window is first shown
     bool modal_ = false;
-    bool closed_ = false;       // unloaded since last shown
     Win32Label* pressed_ = nullptr;
     AccessibleWindow accessible_{*this};
     UniqueWindow hwnd_;  // last: its messages may read everything above
