@@ -1,9 +1,11 @@
 #include "backends/qt/picture_loader.h"
 
+#include <QFile>
 #include <QPixmap>
 #include <QString>
 
 #include "platform/picture.h"
+#include "platform/pixel_image.h"
 
 // Resources of a static library are registered by hand, once, before the first look-up.
 static void RegisterPictures() { Q_INIT_RESOURCE(assets); }
@@ -17,8 +19,18 @@ QString ResourcePath(std::string_view fileName) {
 }
 
 QImage LoadBitmap(std::string_view baseName) {
-    // The two palette pictures come back as RGB like the rest, so every picture paints alike.
-    return QImage(ResourcePath(baseName) + QStringLiteral(".bmp")).convertToFormat(QImage::Format_RGB32);
+    // Through the game's own decoder, as on every backend: the palette pictures come back as
+    // RGB like the rest, so every picture paints alike.
+    QFile file(ResourcePath(baseName) + QStringLiteral(".bmp"));
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    const QByteArray bytes = file.readAll();
+    const platform::PixelImage pixels = platform::DecodeBitmapFile(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}, 0xFF000000u);
+    if (pixels.width == 0) return QImage();
+    QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+    platform::CopyClipped({reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4},
+                          pixels.View(), 0, 0);
+    return image;
 }
 
 }  // namespace

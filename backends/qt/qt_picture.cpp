@@ -18,18 +18,19 @@ const QImage& ImageOf(const platform::Picture& picture) {
     return data ? data->Image() : none;
 }
 
+platform::WordsView WordsOf(QImage& image) {
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(), image.bytesPerLine() / 4};
+}
+
+platform::ConstWordsView WordsOf(const QImage& image) {
+    return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+            image.bytesPerLine() / 4};
+}
+
 QRect CopyImage(QImage& dst, const QImage& src, int x, int y) {
-    const QRect area = QRect(x, y, src.width(), src.height()).intersected(dst.rect());
-    if (area.isEmpty() || src.format() != dst.format()) return {};
-    // Rows are copied whole: a field of tens of thousands of cells is painted in one release.
-    const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-    const qsizetype toStride = dst.bytesPerLine();
-    const qsizetype fromStride = src.bytesPerLine();
-    uchar* to = dst.bits() + area.top() * toStride + area.left() * 4;
-    const uchar* from = src.constBits() + (area.top() - y) * fromStride + (area.left() - x) * 4;
-    for (int row = area.top(); row <= area.bottom(); ++row, to += toStride, from += fromStride)
-        std::memcpy(to, from, bytes);
-    return area;
+    if (src.format() != dst.format() || src.isNull() || dst.isNull()) return {};
+    const platform::PixelRect area = platform::CopyClipped(WordsOf(dst), WordsOf(src), x, y);
+    return area.width == 0 ? QRect() : QRect(area.left, area.top, area.width, area.height);
 }
 
 }  // namespace qtui

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/picture.h"
+#include "platform/pixel_image.h"
 
 namespace qtui {
 
@@ -29,6 +30,10 @@ platform::Picture MakePicture(std::string name, const QImage& image);
 
 // The image behind a picture; a null image for an empty picture or one of another backend.
 const QImage& ImageOf(const platform::Picture& picture);
+
+// The words of a 32-bit image, for the shared copies.
+platform::WordsView WordsOf(QImage& image);
+platform::ConstWordsView WordsOf(const QImage& image);
 
 // Copies `src` into `dst` with its top-left at (x, y), clipped to `dst`; returns the rectangle
 // of `dst` that changed (empty when nothing did).

@@ -180,8 +180,8 @@ void SurfaceClient::FitImage() const {
     // The gathered paints were clipped to the image as it was.
     ApplyPaints(std::numeric_limits<int>::max());
     QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
-    grown.fill(back_);
-    if (!image_.isNull()) CopyImage(grown, image_, 0, 0);
+    const platform::ConstWordsView before = image_.isNull() ? platform::ConstWordsView{} : WordsOf(image_);
+    platform::KeepWhatWasPainted(WordsOf(grown), before, back_.rgb(), {0, 0, grown.width(), grown.height()});
     image_ = std::move(grown);
     imageSize_ = image_.size();
 }

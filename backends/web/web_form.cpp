@@ -37,7 +37,7 @@ void WebForm::Relayout() {
 void WebForm::Repaint() {
     const platform::PixelSize client = ClientSizePx();
     pixels_ = Pixels(client.width, client.height, back_);
-    if (const Pixels* p = PixelsOf(background_)) pixels_.Copy(*p, 0, 0, 0, 0, pixels_.width, pixels_.height);
+    if (const Pixels* p = PixelsOf(background_)) pixels_.Copy(*p, 0, 0, {0, 0, pixels_.width, pixels_.height});
     AskPresent();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/geometry.h"
 #include "platform/picture.h"
+#include "platform/pixel_image.h"
 
 namespace webui {
 
@@ -17,20 +18,8 @@ inline std::uint32_t ToRgba(platform::Color c) {
     return 0xFF000000u | (b << 16) | (g << 8) | r;
 }
 
-// Pixels of a width and height, row after row from the top.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> data;
-
-    Pixels() = default;
-    Pixels(int w, int h, std::uint32_t fill) : width(w), height(h), data(static_cast<std::size_t>(w) * h, fill) {}
-
-    void Fill(int x, int y, int w, int h, std::uint32_t colour);
-    // Copies `from` with its top-left corner at (x, y), clipped to (clipX, clipY, clipW, clipH).
-    void Copy(const Pixels& from, int x, int y, int clipX, int clipY, int clipW, int clipH);
-    const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(data.data()); }
-};
+// Pixels of a width and height, row after row from the top, in the canvas's word order.
+using Pixels = platform::PixelImage;
 
 class WebPicture final : public platform::PictureData {
 public:
@@ -48,8 +37,7 @@ private:
 // The pixels of a picture of this backend; an empty picture has none.
 const Pixels* PixelsOf(const platform::Picture& picture);
 
-// An uncompressed Windows bitmap (24 bits, or 8 with a palette; rows bottom-up or top-down);
-// empty Pixels when the bytes are not one.
+// A bitmap file as the canvas's pixels; empty Pixels when the bytes are not one.
 Pixels DecodeBitmap(std::span<const std::uint8_t> file);
 
 // The bytes of a picture built into the program, by its holder's name; empty when there is none.

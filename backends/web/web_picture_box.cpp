@@ -14,7 +14,7 @@ void WebPictureBox::Placed() {
     Keep(0, 0, 0, 0);
     Pixels grown(at.width, at.height, back_);
     const int b = BorderPx();
-    grown.Copy(pixels_, 0, 0, b, b, at.width - 2 * b, at.height - 2 * b);
+    platform::KeepWhatWasPainted(grown.View(), pixels_.View(), back_, {b, b, at.width - 2 * b, at.height - 2 * b});
     pixels_ = std::move(grown);
     DrawBorder();
 }
@@ -46,7 +46,7 @@ void WebPictureBox::PaintPx(const platform::Picture& picture, int x, int y) {
     if (p == nullptr) return;
     const int b = BorderPx();
     Keep(x + b, y + b, p->width, p->height);
-    pixels_.Copy(*p, x + b, y + b, b, b, pixels_.width - 2 * b, pixels_.height - 2 * b);
+    pixels_.Copy(*p, x + b, y + b, {b, b, pixels_.width - 2 * b, pixels_.height - 2 * b});
     Changed(x + b, y + b, p->width, p->height);
 }
 
@@ -61,7 +61,7 @@ void WebPictureBox::Keep(int x, int y, int w, int h) {
     const int x1 = std::min(pixels_.width, x + w), y1 = std::min(pixels_.height, y + h);
     if (x0 >= x1 || y0 >= y1) return;
     Covered c{x0, y0, Pixels(x1 - x0, y1 - y0, 0)};
-    c.under.Copy(pixels_, -x0, -y0, 0, 0, c.under.width, c.under.height);
+    c.under.Copy(pixels_, -x0, -y0, {0, 0, c.under.width, c.under.height});
     covered_.push_back(std::move(c));
 }
 
@@ -108,7 +108,7 @@ void WebPictureBox::OnTouchCancel() {
     if (!undoable_) return;
     undoable_ = false;
     for (auto c = covered_.rbegin(); c != covered_.rend(); ++c) {
-        pixels_.Copy(c->under, c->x, c->y, 0, 0, pixels_.width, pixels_.height);
+        pixels_.Copy(c->under, c->x, c->y, {0, 0, pixels_.width, pixels_.height});
         Changed(c->x, c->y, c->under.width, c->under.height);
     }
     covered_.clear();

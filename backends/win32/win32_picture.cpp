@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backends/win32/win32_units.h"
+#include "platform/pixel_image.h"
 
 namespace win32ui {
 
@@ -59,41 +60,11 @@ platform::Picture LoadBitmapResource(HINSTANCE instance, const std::string& name
     const HGLOBAL held = found != nullptr ? LoadResource(instance, found) : nullptr;
     const auto* bytes = static_cast<const std::uint8_t*>(held != nullptr ? LockResource(held) : nullptr);
     const std::size_t size = found != nullptr ? SizeofResource(instance, found) : 0;
-    BITMAPINFOHEADER h{};
-    if (bytes == nullptr || size < sizeof h) return DecodeBitmapResource(instance, name);
-    std::memcpy(&h, bytes, sizeof h);
-    const int bits = h.biBitCount;
-    const std::size_t colours = bits == 8 ? (h.biClrUsed != 0 ? h.biClrUsed : 256) : 0;
-    const bool plain = h.biSize == sizeof h && h.biPlanes == 1 && h.biCompression == BI_RGB &&
-                       (bits == 8 || bits == 24 || bits == 32) && colours <= 256 && (bits == 8 || h.biClrUsed == 0) &&
-                       h.biWidth > 0 && h.biWidth <= 32767 && h.biHeight != 0 && h.biHeight >= -32767 &&
-                       h.biHeight <= 32767;
-    if (!plain) return DecodeBitmapResource(instance, name);
-    const int width = h.biWidth;
-    const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    const std::size_t stride = (static_cast<std::size_t>(width) * bits / 8 + 3) & ~std::size_t{3};
-    const std::uint8_t* const palette = bytes + h.biSize;
-    const std::uint8_t* const first = palette + colours * 4;
-    if (size < h.biSize + colours * 4 + stride * static_cast<std::size_t>(height)) return DecodeBitmapResource(instance, name);
-    const auto rgb = [](const std::uint8_t* bgr) {
-        return static_cast<std::uint32_t>(bgr[0]) | static_cast<std::uint32_t>(bgr[1]) << 8 |
-               static_cast<std::uint32_t>(bgr[2]) << 16;
-    };
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        // Bottom row first unless the height is negative.
-        const std::uint8_t* from = first + stride * static_cast<std::size_t>(h.biHeight > 0 ? height - 1 - y : y);
-        std::uint32_t* to = pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            if (bits == 8) {
-                if (from[x] >= colours) return DecodeBitmapResource(instance, name);
-                to[x] = rgb(palette + std::size_t{from[x]} * 4);
-            } else {
-                to[x] = rgb(from + static_cast<std::size_t>(x) * (bits / 8));
-            }
-        }
-    }
-    return platform::Picture(std::make_shared<Win32PictureData>(name, width, height, std::move(pixels)));
+    if (bytes == nullptr) return DecodeBitmapResource(instance, name);
+    platform::PixelImage pixels = platform::DecodeDib({bytes, size}, 0, 0);
+    if (pixels.width == 0) return DecodeBitmapResource(instance, name);
+    return platform::Picture(
+        std::make_shared<Win32PictureData>(name, pixels.width, pixels.height, std::move(pixels.data)));
 }
 
 void DibImage::Resize(int width, int height, std::uint32_t fill) {
@@ -105,11 +76,9 @@ void DibImage::Resize(int width, int height, std::uint32_t fill) {
     UniqueBitmap grown(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!grown) return;
     auto* fresh = static_cast<std::uint32_t*>(bits);
-    std::fill(fresh, fresh + static_cast<std::size_t>(width) * height, fill);
-    // What was painted stays where it was; new space shows the back colour.
-    for (int y = 0; y < std::min(height, height_); ++y)
-        std::memcpy(fresh + static_cast<std::size_t>(y) * width, bits_ + static_cast<std::size_t>(y) * width_,
-                    sizeof(std::uint32_t) * static_cast<std::size_t>(std::min(width, width_)));
+    GdiFlush();  // GDI may still be drawing into the old bits
+    platform::KeepWhatWasPainted({fresh, width, height, width}, {bits_, width_, height_, width_}, fill,
+                                 {0, 0, width, height});
     bitmap_ = std::move(grown);
     bits_ = fresh;
     width_ = width;
@@ -131,12 +100,13 @@ RECT DibImage::Paint(const Win32PictureData& picture, int x, int y, int scale) {
     const int bottom = std::min(height_, (y + picture.HeightPx()) * scale);
     if (left >= right || top >= bottom) return changed;
     const auto& src = picture.Pixels();
-    for (int dy = top; dy < bottom; ++dy) {
-        const std::uint32_t* row = src.data() + static_cast<std::size_t>(dy / scale - y) * picture.WidthPx();
-        std::uint32_t* out = bits_ + static_cast<std::size_t>(dy) * width_;
-        if (scale == 1) {
-            std::memcpy(out + left, row + (left - x), sizeof(std::uint32_t) * static_cast<std::size_t>(right - left));
-        } else {
+    if (scale == 1) {
+        platform::CopyClipped({bits_, width_, height_, width_},
+                              {src.data(), picture.WidthPx(), picture.HeightPx(), picture.WidthPx()}, x, y);
+    } else {
+        for (int dy = top; dy < bottom; ++dy) {
+            const std::uint32_t* row = src.data() + static_cast<std::size_t>(dy / scale - y) * picture.WidthPx();
+            std::uint32_t* out = bits_ + static_cast<std::size_t>(dy) * width_;
             for (int dx = left; dx < right; ++dx) out[dx] = row[dx / scale - x];
         }
     }

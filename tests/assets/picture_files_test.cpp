@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/pixel_image.h"
 #include "tests/assets/bitmap_decoder.h"
 
 namespace assets_test {
@@ -93,6 +94,19 @@ TEST_P(BitmapFormat, HeaderIsUncompressedBottomUpAtItsDepth) {
     EXPECT_EQ(b.info.coloursUsed, f.bits == 8 ? 256u : 0u);
     EXPECT_EQ(b.info.imageSize, stride * static_cast<std::uint32_t>(f.height));
     EXPECT_EQ(bytes.size(), b.pixelOffset + stride * static_cast<std::uint32_t>(f.height));
+}
+
+// The program's own decoder, which every backend uses, reads each file as this reader does.
+TEST_P(BitmapFormat, TheGamesDecoderReadsEveryPixelAsTheFormatSays) {
+    const auto bytes = ReadFileBytes(AssetPath(GetParam().file));
+    const Pixels expected = DecodeBitmap(bytes).pixels;
+    const platform::PixelImage got = platform::DecodeBitmapFile(bytes, 0xFF000000u);
+    ASSERT_EQ(got.width, expected.width);
+    ASSERT_EQ(got.height, expected.height);
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x)
+            ASSERT_EQ(got.data[static_cast<std::size_t>(y * got.width + x)], 0xFF000000u | expected.At(x, y))
+                << "at (" << x << ", " << y << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, BitmapFormat, testing::ValuesIn(AllBitmapFormats()), FileName());
