@@ -6,6 +6,7 @@
 mergeInto(LibraryManager.library, {
   $VermoStorage: {
     locks: {},         // name -> release
+    released: {},      // name -> a promise settled once the page's last hold of it has ended
     said: [],          // what the line under the game says of the times, each once
     say: function(text) {
       if (VermoStorage.said.indexOf(text) >= 0) return;
@@ -104,16 +105,22 @@ mergeInto(LibraryManager.library, {
         wakeUp(result);
       };
       VermoPage.busy = true;
-      navigator.locks.request(key, {mode: 'exclusive', ifAvailable: true}, function(lock) {
-        if (!lock) {
-          answer(2);
-          return undefined;
-        }
-        return new Promise(function(release) {
-          VermoStorage.locks[key] = release;
-          answer(1);
+      // The page's own last hold of the lock ends a moment after it is given back: asked
+      // before then, the lock would seem taken by another tab.
+      (VermoStorage.released[key] || Promise.resolve()).then(function() {
+        var request = navigator.locks.request(key, {mode: 'exclusive', ifAvailable: true}, function(lock) {
+          if (!lock) {
+            answer(2);
+            return undefined;
+          }
+          return new Promise(function(release) {
+            VermoStorage.locks[key] = release;
+            answer(1);
+          });
         });
-      }).catch(function() { answer(3); });
+        VermoStorage.released[key] = request.then(function() {}, function() {});
+        request.catch(function() { answer(3); });
+      });
     });
   },
   vermo_pause: function(ms) {
@@ -122,10 +129,12 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var start = performance.now();
       VermoPage.busy = true;
-      setTimeout(function() {
+      // In the test build the pause, as the page's other timers, ends at the tests' tick, and
+      // as long as asked: the tests decide what another tab does meanwhile.
+      VermoPage.later(ms, function() {
         VermoPage.busy = false;
-        wakeUp(Math.round(performance.now() - start));
-      }, ms);
+        wakeUp(VermoPage.test() ? ms : Math.round(performance.now() - start));
+      });
     });
   },
   vermo_lock_release: function(name) {

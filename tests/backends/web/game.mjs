@@ -26,7 +26,7 @@ export function withBrowser(name, site = TEST_SITE) {
 }
 
 // A page of the game, loaded; `search` is the URL's query ("?rnd=..."). `records` is the value
-// the game finds under its key at start, `storage` more keys and values, and `fullStorage`
+// the game finds under its key at start (null: none), `storage` more keys and values, and `fullStorage`
 // fills the origin's storage after them, so that no more can be stored.
 export async function openGame(state, {
   search = '', ratio = 1, width = 640, height = 480, touch = false, records, storage = {}, fullStorage = false,
@@ -41,7 +41,10 @@ export async function openGame(state, {
     await page.evaluateOnNewDocument((seed, full) => {
       if (sessionStorage.getItem('vermo-test-seeded')) return;
       sessionStorage.setItem('vermo-test-seeded', '1');
-      for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+      for (const [key, value] of Object.entries(seed)) {
+        if (value === null) localStorage.removeItem(key);
+        else localStorage.setItem(key, value);
+      }
       for (let size = 1 << 20, k = 0; full && size >= 1;) {
         try {
           localStorage.setItem(`vermo-test-fill-${k}`, 'x'.repeat(size));

@@ -13,6 +13,7 @@ import {
 } from './game.mjs';
 
 const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
+const MAIN = '.vermo-form[data-caption="Вермо"]';
 
 for (const name of BROWSERS) {
   describe(`mouse play in ${name}`, () => {
@@ -39,6 +40,21 @@ for (const name of BROWSERS) {
       assert.equal(await cellLook(page, 9, 9), CLOSED);
       await page.close();
     });
+
+    // The left and the middle button both open; the cell shows pressed while the button is down.
+    for (const button of ['left', 'middle']) {
+      test(`the ${button} button presses a cell and opens it`, async () => {
+        const page = await openGame(state, {search: SCRIPTED});
+        await page.keyboard.press('F3');
+        await pressCell(page, 2, 3, button);
+        assert.equal(await cellLook(page, 2, 3), PRESSED);
+        await page.mouse.up({button});
+        assert.equal(await cellLook(page, 2, 3), OPENED);
+        assert.equal(await cellLook(page, 9, 9), CLOSED);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+    }
 
     test('the right button sets and takes away a flag, without the page\'s context menu', async () => {
       const page = await openGame(state, {search: SCRIPTED});
@@ -157,6 +173,42 @@ for (const name of BROWSERS) {
         const at = await cellPoint(page, 2, 3);
         await page.touchscreen.tap(at.x, at.y);
         assert.equal(await cellLook(page, 2, 3), OPENED);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+    }
+
+    // The menu's two windows: the best players centred over the main window, the custom field
+    // a step down from its corner, as a desktop places a new window; keys pressed while one is
+    // open reach neither the game behind it nor its menu.
+    for (const {caption, open, centred} of [
+      {caption: 'Лучшие игроки', open: ['Лучшие игроки'], centred: true},
+      {caption: 'Другой уровень', open: ['Игра', 'Другой...'], centred: false},
+    ]) {
+      test(`"${caption}" opens ${centred ? 'centred over' : 'a step down from'} the game, and F3, F12 and Alt+И stay in it`, async () => {
+        const page = await openGame(state, {search: SCRIPTED});
+        await menu(page, ...open);
+        const form = `.vermo-form[data-caption="${caption}"]`;
+        await page.waitForSelector(form, {visible: true});
+        const main = await (await page.$(MAIN)).boundingBox();
+        const box = await (await page.$(form)).boundingBox();
+        const at = (b) => (centred ? [b.x + b.width / 2, b.y + b.height / 2] : [b.x, b.y]);
+        const [mx, my] = at(main), [bx, by] = at(box);
+        const [dx, dy] = centred ? [0, 0] : [25, 25];
+        assert.ok(Math.abs(bx - mx - dx) <= 1 && Math.abs(by - my - dy) <= 1, `at (${bx}, ${by}), the game at (${mx}, ${my})`);
+        await page.keyboard.press('F3');
+        await page.keyboard.press('F12');
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('KeyB');
+        await page.keyboard.up('Alt');
+        assert.equal(await page.$('.vermo-menu-title.open'), null);
+        await page.click(`${form} .vermo-close`);
+        await page.waitForSelector(form, {hidden: true});
+        // The game did not end; behind the best players, still the resting field of the start
+        // (closing the custom field starts its game all the same).
+        assert.ok(await page.$(MAIN));
+        await clickCell(page, 1, 1);
+        assert.equal(await cellLook(page, 1, 1), centred ? CLOSED : OPENED);
         assert.deepEqual(page.problems, []);
         await page.close();
       });

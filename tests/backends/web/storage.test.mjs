@@ -15,6 +15,7 @@ const ASIDE = `${RECORDS}.unreadable`;
 // seconds and F12: `after` under the key, `aside` under the key of a value that could not be
 // read, `line` under the game; `greeted` when 50 seconds is a new best time of what was read.
 const STORED_VALUES = [
+  {name: 'none: a first visitor\'s first win keeps its time', stored: null, greeted: true, after: '320000000000'},
   {name: 'upper case', stored: '2A006400E703', after: '2a006400e703'},
   {name: 'blanks around it', stored: ' 2a006400e703\n', after: '2a006400e703'},
   {name: 'too long: the bytes past the three times stay', stored: '2a006400e703ff00ff', after: '2a006400e703ff00ff'},
@@ -33,9 +34,16 @@ for (const name of BROWSERS) {
   describe(`best times in ${name}`, () => {
     const state = withBrowser(name);
 
-    test('two tabs ending together keep both new best times', async () => {
+    // The lock is held by a third page of the origin while both tabs end their games, so both
+    // have read the stored times before either may save: the one that saves second must read
+    // again under the lock, and the first must give the lock back, or a time is lost. The
+    // pauses between tries for the lock end at the tests' ticks.
+    test('two tabs ending together keep both new best times, and give the lock back', async () => {
       const one = await openGame(state, {search: rndFor(LEVEL1_MINES, 9, 9), records: 'e703e703e703'});
       const two = await openGame(state, {search: rndFor(LEVEL2_MINES, 16, 16)});
+      const holder = await state.browser.newPage();
+      // Any page of the origin: a missing file's will do.
+      await holder.goto(state.server.url + 'lock-holder');
       await one.bringToFront();
       await one.keyboard.press('F3');
       await tick(one, 3);
@@ -44,12 +52,29 @@ for (const name of BROWSERS) {
       await menu(two, 'Игра', 'Любитель');
       await tick(two, 5);
       await winGame(two, LEVEL2_MINES, [16, 1]);
-      // Both last clicks at once, from inside each page (a tab in the background takes no
-      // input from the test): each tab's save reads what the other wrote, under the lock.
-      await Promise.all([clickInPage(one, 1, 1), clickInPage(two, 16, 1)]);
+      await holder.evaluate((key) => new Promise((held) => {
+        navigator.locks.request(key, () => new Promise((release) => {
+          window.release = release;
+          held();
+        }));
+      }), RECORDS);
+      // The last clicks from inside each page (a tab in the background takes no input from the
+      // test); each save reads the times and finds the lock taken.
+      await clickInPage(one, 1, 1);
+      await clickInPage(two, 16, 1);
+      await holder.evaluate(() => window.release());
+      const won = (page) => page.waitForFunction(() => {
+        window.vermoTest.tick();
+        return !!document.querySelector('.vermo-msgbox');
+      }, {polling: 20});
+      await Promise.all([won(one), won(two)]);
       await Promise.all([waitForMessage(one, 'Вы выиграли!'), waitForMessage(two, 'Вы выиграли!')]);
       assert.equal(await records(one), '03000500e703');
       assert.equal(await records(two), '03000500e703');
+      const held = await holder.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name));
+      assert.deepEqual(held, []);
+      assert.deepEqual([...one.problems, ...two.problems], []);
+      await holder.close();
       await one.close();
       await two.close();
     });
@@ -97,6 +122,8 @@ for (const name of BROWSERS) {
           await lastClick(page);
           if (c.greeted) {
             await waitForMessage(page, 'Вы выиграли!');
+            // Saved before the message is closed: the page may be closed in between.
+            assert.equal(await records(page), c.after);
             await page.click('.vermo-ok');
           }
           assert.equal(await page.$('.vermo-msgbox'), null);
