@@ -1,6 +1,8 @@
-// Mouse play on the page: the pressed look, a release outside the field, flags with the right
-// button and no context menu, the face and F3; a touch tap and hold, and the gestures that are
-// neither (a swipe, a pinch, a second finger, a cancel) leaving the field as it was; a scripted
+// Mouse play on the page: the pressed look, the left and the middle button, a release outside
+// the field, flags with the right button and no context menu, the face and F3; the menu's
+// windows, where they open and the keys they keep from the game behind them; a touch tap and
+// hold, and the gestures that are neither (a swipe, a pinch, a second finger, a cancel) leaving
+// the field as it was; a scripted
 // game won, its best time in localStorage at once and in "Лучшие игроки" after a reload; F12.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';

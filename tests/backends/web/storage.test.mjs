@@ -63,10 +63,11 @@ for (const name of BROWSERS) {
       await clickInPage(one, 1, 1);
       await clickInPage(two, 16, 1);
       await holder.evaluate(() => window.release());
+      // A save that never ends (a lock never given back) fails here, with a word of why.
       const won = (page) => page.waitForFunction(() => {
         window.vermoTest.tick();
         return !!document.querySelector('.vermo-msgbox');
-      }, {polling: 20});
+      }, {polling: 20, timeout: 10000}).catch(() => assert.fail('a tab\'s save never ended: is a lock held for ever?'));
       await Promise.all([won(one), won(two)]);
       await Promise.all([waitForMessage(one, 'Вы выиграли!'), waitForMessage(two, 'Вы выиграли!')]);
       assert.equal(await records(one), '03000500e703');
