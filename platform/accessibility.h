@@ -25,6 +25,10 @@ enum class Role {
     Graphic,     // a picture read as a whole, told by its name and description
 };
 
+// A number the player reads off a display: its spoken name carries the number, so a change of
+// its value changes that name too.
+constexpr bool IsNumber(Role role) { return role == Role::Status || role == Role::Timer || role == Role::Display; }
+
 // What changed, as a backend hears it.
 enum class AccessibleProperty { Role, Name, Value, Description };
 
@@ -76,5 +80,8 @@ private:
 
 // A caption as it is read: "&OK" is "OK", "&&" a single "&".
 std::string WithoutAccessKey(std::string_view caption);
+// A caption as the name of what it names: read without its access key and without the dash
+// that leads the eye to the number beside it ("Новички -" names "Новички").
+std::string CaptionAsName(std::string_view caption);
 
 }  // namespace platform

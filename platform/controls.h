@@ -115,8 +115,9 @@ public:
 
 // The caption names `control` for assistive tools, as the caption beside a box names it.
 void NameBy(Control& control, Label& caption);
-// The name an assistive tool reads: the one the game gave, else a label's caption without its
-// access key, else a form's caption; empty for anything else.
+// The name an assistive tool reads: a number's name with its number ("Осталось мин: 10"), else
+// the one the game gave, else a label's caption without its access key (and without its dash
+// when it names another control), else a form's caption; empty for anything else.
 std::string SpokenName(const Control& control);
 
 // A single-line text box; Tab moves between text boxes in the order they were created.

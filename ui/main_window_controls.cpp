@@ -54,15 +54,7 @@ MainWindowControls BuildMainWindowControls(platform::Form& form) {
     c.imgPressed = &HiddenImage(form, "imgPressed");
     c.imgWrongMine = &HiddenImage(form, "imgWrongMine");
 
-    c.picGame = &form.AddPictureBox();
-    c.picGame->Move(120, 840, 4455, 3495);
-    c.picGame->SetBackColor(platform::Color{0xC0C0C0});
-    c.picGame->SetScaleMode(platform::ScaleMode::Pixels);
-    c.picGame->SetAutoRedraw(true);
-    // Read as a whole: its description tells the size, the mines left and how the game stands.
-    c.picGame->SetAccessibleRole(platform::Role::Graphic);
-    c.picGame->SetAccessibleName("Поле");
-
+    // Made in the order they are read: the counter, the face, the time, then the field.
     c.Picture1 = &form.AddPictureBox();
     c.Picture1->Move(120, 120, 4455, 615);
 
@@ -77,6 +69,15 @@ MainWindowControls BuildMainWindowControls(platform::Form& form) {
     c.imgControl->SetAccessibleName("Новая игра");
 
     c.picTimer = &Display(form, *c.Picture1, 3720, platform::Role::Timer, "Время");
+
+    c.picGame = &form.AddPictureBox();
+    c.picGame->Move(120, 840, 4455, 3495);
+    c.picGame->SetBackColor(platform::Color{0xC0C0C0});
+    c.picGame->SetScaleMode(platform::ScaleMode::Pixels);
+    c.picGame->SetAutoRedraw(true);
+    // Read as a whole: its description tells the size, the mines left and how the game stands.
+    c.picGame->SetAccessibleRole(platform::Role::Graphic);
+    c.picGame->SetAccessibleName("Поле");
 
     c.tmrTime = &form.AddTimer();
     c.tmrTime->SetInterval(1000);

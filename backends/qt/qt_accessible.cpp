@@ -46,8 +46,6 @@ QList<QWidget*> ShownChildren(const QWidget& container) {
     return shown;
 }
 
-bool IsNumber(Role role) { return role == Role::Status || role == Role::Timer || role == Role::Display; }
-
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 // A widget of ours as the tools read it: the tree through what it shows, the place in the
@@ -141,7 +139,7 @@ public:
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface && IsNumber(control_.AccessibleRole()))
+        if (type == QAccessible::ValueInterface && platform::IsNumber(control_.AccessibleRole()))
             return static_cast<QAccessibleValueInterface*>(this);
         return WidgetInterface::interface_cast(type);
     }
@@ -279,15 +277,16 @@ void Announce(QWidget& widget, const platform::Control& control, platform::Acces
     switch (what) {
         // Through the widget's own properties, which Qt's widgets read too; Qt raises the event.
         case platform::AccessibleProperty::Name:
-            widget.setAccessibleName(ToQString(control.AccessibleName()));
+            widget.setAccessibleName(ToQString(platform::SpokenName(control)));
             break;
         case platform::AccessibleProperty::Description:
             widget.setAccessibleDescription(ToQString(control.AccessibleDescription()));
             break;
         case platform::AccessibleProperty::Value:
-            if (IsNumber(control.AccessibleRole())) {
+            if (platform::IsNumber(control.AccessibleRole())) {
                 QAccessibleValueChangeEvent event(&widget, ToQString(control.AccessibleValue()).toInt());
                 QAccessible::updateAccessibility(&event);
+                widget.setAccessibleName(ToQString(platform::SpokenName(control)));
             }
             break;
         case platform::AccessibleProperty::Role:

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "backends/win32/win32_system.h"
 #include "backends/win32/win32_units.h"
@@ -25,6 +27,7 @@ struct AnsweringLibraries {
     HRESULT(WINAPI* CreateStdAccessibleObject)(HWND, LONG, REFIID, void**) = nullptr;
     LRESULT(WINAPI* LresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
     BSTR(WINAPI* SysAllocString)(const OLECHAR*) = nullptr;
+    HRESULT(WINAPI* AccessibleObjectFromWindow)(HWND, DWORD, REFIID, void**) = nullptr;
 };
 
 const AnsweringLibraries& Libraries() {
@@ -38,6 +41,8 @@ const AnsweringLibraries& Libraries() {
             reinterpret_cast<decltype(l.CreateStdAccessibleObject)>(entry(L"oleacc.dll", "CreateStdAccessibleObject"));
         l.LresultFromObject = reinterpret_cast<decltype(l.LresultFromObject)>(entry(L"oleacc.dll", "LresultFromObject"));
         l.SysAllocString = reinterpret_cast<decltype(l.SysAllocString)>(entry(L"oleaut32.dll", "SysAllocString"));
+        l.AccessibleObjectFromWindow =
+            reinterpret_cast<decltype(l.AccessibleObjectFromWindow)>(entry(L"oleacc.dll", "AccessibleObjectFromWindow"));
         return l;
     }();
     return loaded;
@@ -67,12 +72,22 @@ LONG RoleOf(Role role) {
     return 0;
 }
 
-// The system's object for the window, with the control's own properties over it. Everything
-// about the children, the place and the focus stays the system's.
+// The child windows in the order their controls were made, which is the order they are read
+// in: each new one was raised over those before, so that is the system's order backwards.
+std::vector<HWND> ChildrenInReadingOrder(HWND hwnd) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    std::reverse(children.begin(), children.end());
+    return children;
+}
+
+// The system's object for the window, with the control's own properties over it, and its
+// children in reading order. The place and the focus stay the system's.
 class Object final : public IAccessible {
 public:
-    Object(IAccessible* system, std::shared_ptr<AccessibleWindow::Link> link)
-        : system_(system), link_(std::move(link)) {}
+    Object(HWND hwnd, IAccessible* system, std::shared_ptr<AccessibleWindow::Link> link)
+        : hwnd_(hwnd), system_(system), link_(std::move(link)) {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -105,7 +120,10 @@ public:
 
     // IAccessible: the control's own properties.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override {
-        return Own(child, out, &platform::Accessible::AccessibleName, &IAccessible::get_accName);
+        const platform::Control* c = Self(child);
+        const std::string name = c ? platform::SpokenName(*c) : std::string();
+        if (name.empty()) return system_->get_accName(child, out);
+        return Text(name, out);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override {
         return Own(child, out, &platform::Accessible::AccessibleValue, &IAccessible::get_accValue);
@@ -143,9 +161,22 @@ public:
 
     // IAccessible: the system's.
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** out) override { return system_->get_accParent(out); }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* out) override { return system_->get_accChildCount(out); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size());
+        return S_OK;
+    }
+    // The k-th child window's own object, as the system's gives it, counted in reading order.
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
-        return system_->get_accChild(child, out);
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (child.vt != VT_I4 || child.lVal == CHILDID_SELF || Libraries().AccessibleObjectFromWindow == nullptr)
+            return system_->get_accChild(child, out);
+        const std::vector<HWND> children = ChildrenInReadingOrder(hwnd_);
+        if (child.lVal < 1 || static_cast<std::size_t>(child.lVal) > children.size()) return E_INVALIDARG;
+        return Libraries().AccessibleObjectFromWindow(children[static_cast<std::size_t>(child.lVal - 1)],
+                                                      static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                                                      reinterpret_cast<void**>(out));
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* out) override { return system_->get_accHelp(child, out); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
@@ -187,6 +218,7 @@ private:
     }
 
     LONG refs_ = 1;
+    HWND hwnd_;
     IAccessible* system_;
     std::shared_ptr<AccessibleWindow::Link> link_;
 };
@@ -216,7 +248,7 @@ std::optional<LRESULT> AccessibleWindow::GetObject(HWND hwnd, WPARAM wp, LPARAM 
         return std::nullopt;
     if (FAILED(libraries.CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&system))))
         return std::nullopt;
-    auto* object = new Object(system, link_);
+    auto* object = new Object(hwnd, system, link_);
     const LRESULT answer = libraries.LresultFromObject(__uuidof(IAccessible), wp, object);
     object->Release();
     return answer;
@@ -227,10 +259,14 @@ void AccessibleWindow::Changed(HWND hwnd, platform::AccessibleProperty what, boo
     DWORD event = 0;
     switch (what) {
         case platform::AccessibleProperty::Name:
-            if (ownText) SetWindowTextW(hwnd, Wide(link_->control->AccessibleName()).c_str());
+            if (ownText) SetWindowTextW(hwnd, Wide(platform::SpokenName(*link_->control)).c_str());
             event = EVENT_OBJECT_NAMECHANGE;
             break;
-        case platform::AccessibleProperty::Value: event = EVENT_OBJECT_VALUECHANGE; break;
+        case platform::AccessibleProperty::Value:
+            // A number's name carries it: the name changes with it.
+            if (platform::IsNumber(link_->control->AccessibleRole())) Changed(hwnd, platform::AccessibleProperty::Name, ownText);
+            event = EVENT_OBJECT_VALUECHANGE;
+            break;
         case platform::AccessibleProperty::Description: event = EVENT_OBJECT_DESCRIPTIONCHANGE; break;
         case platform::AccessibleProperty::Role: return;  // set before the window first shows
     }

@@ -64,7 +64,8 @@ async function openWholeField() {
   const labels = await page.$$(`${dialog} .vermo-label`);
   await labels[labels.length - 1].click();
   await page.waitForSelector(dialog, {hidden: true});
-  const field = (await page.$$('.vermo-form[data-caption="Вермо"] .vermo-client > canvas.vermo-canvas:not([style*="display: none"])'))[0];
+  // The last shown surface of the client area, made after the top panel.
+  const field = (await page.$$('.vermo-form[data-caption="Вермо"] .vermo-client > canvas.vermo-canvas:not([style*="display: none"])')).at(-1);
   const size = await field.evaluate((c) => [c.width, c.height]);
   if (size[0] < 181 * 17 || size[1] < 181 * 17) throw new Error(`the field is ${size}: the viewport is too small`);
 

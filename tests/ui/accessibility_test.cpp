@@ -61,25 +61,38 @@ TEST(AccessKeys, AreNotRead) {
     for (const auto& c : cases) EXPECT_EQ(platform::WithoutAccessKey(c.caption), c.read) << c.caption;
 }
 
+TEST(CaptionsAsNames, DropTheDashThatLeadsToTheNumber) {
+    const struct {
+        const char* caption;
+        const char* name;
+    } cases[] = {
+        {"Новички -", "Новички"}, {"Профессионалы -  ", "Профессионалы"}, {"Высота:", "Высота:"},
+        {"Кол-во мин:", "Кол-во мин:"}, {"&A -", "A"}, {" - ", ""}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::CaptionAsName(c.caption), c.name) << c.caption;
+}
+
 TEST_F(Accessibility, MainWindowNamesItsControlsAndHidesThePictureHolders) {
     Start();
     const struct {
         const platform::Control* control;
         Role role;
         const char* name;
+        const char* spoken;  // the number is read first, with the name
         const char* value;
         const char* description;
     } cases[] = {
-        {&window->Form(), Role::Window, "", "", ""},
-        {C().picMines, Role::Status, "Осталось мин", "10", ""},
-        {C().picTimer, Role::Timer, "Время", "0", ""},
-        {C().imgControl, Role::PushButton, "Новая игра", "", "весёлое лицо"},
-        {C().picGame, Role::Graphic, "Поле", "", "9 на 9, осталось мин: 10, игра не начата"},
-        {C().Picture1, Role::Default, "", "", ""},
+        {&window->Form(), Role::Window, "", "Вермо", "", ""},
+        {C().picMines, Role::Status, "Осталось мин", "Осталось мин: 10", "10", ""},
+        {C().picTimer, Role::Timer, "Время", "Время: 0", "0", ""},
+        {C().imgControl, Role::PushButton, "Новая игра", "Новая игра", "", "весёлое лицо"},
+        {C().picGame, Role::Graphic, "Поле", "Поле", "", "9 на 9, осталось мин: 10, игра не начата"},
+        {C().Picture1, Role::Default, "", "", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.control->AccessibleRole(), c.role) << c.name;
         EXPECT_EQ(c.control->AccessibleName(), c.name);
+        EXPECT_EQ(platform::SpokenName(*c.control), c.spoken);
         EXPECT_EQ(c.control->AccessibleValue(), c.value) << c.name;
         EXPECT_EQ(c.control->AccessibleDescription(), c.description) << c.name;
     }
@@ -190,13 +203,18 @@ TEST_F(Accessibility, BestPlayersWindowNamesItsThreeTimesByTheirLevels) {
         const struct {
             const char* name;
             const char* value;  // what the display shows; a negative time shows nothing
-        } times[] = {{"Новички -", "7"}, {"Любители -", "123"}, {"Профессионалы -", ""}};
+            const char* spoken;
+        } times[] = {{"Новички", "7", "Новички: 7"},
+                     {"Любители", "123", "Любители: 123"},
+                     {"Профессионалы", "", "Профессионалы"}};
         for (std::size_t k = 0; k < 3; ++k) {
             const platform::Control& display = *f.PictureBoxes().at(k);
             EXPECT_EQ(display.AccessibleRole(), Role::Display);
             EXPECT_EQ(display.AccessibleName(), times[k].name);
+            EXPECT_EQ(platform::SpokenName(display), times[k].spoken);
             EXPECT_EQ(display.AccessibleValue(), times[k].value) << times[k].name;
             EXPECT_EQ(display.AccessibleLabel(), f.Labels().at(k).get());
+            EXPECT_EQ(platform::SpokenName(*f.Labels().at(k)), times[k].name) << "the caption without its dash";
         }
         f.CloseBox();
     });

@@ -198,8 +198,8 @@ mergeInto(LibraryManager.library, {
               menubar: null, items: []};
     },
 
-    // ARIA for what the game says of an element (VermoRole of web_page.h). A canvas has no text,
-    // so a number it shows is read with its name. The mines left are a polite live region whose
+    // ARIA for what the game says of an element (VermoRole of web_page.h). A canvas has no text;
+    // a number's name carries the number it shows. The mines left are a polite live region whose
     // content, the canvas's fallback text (never drawn), changes with the number, so a change
     // is announced; the time is only read.
     ariaRoles: [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img'],
@@ -210,9 +210,8 @@ mergeInto(LibraryManager.library, {
       };
       set('aria-hidden', role === 1 ? 'true' : '');
       set('role', VermoPage.ariaRoles[role]);
-      var number = role >= 5 && role <= 7;
       // A label reads its own text; a window, a box and the game's own roles take the name.
-      if (role !== 0 || e.kind === 1 || e.kind === 4) set('aria-label', number && value ? name + ': ' + value : name);
+      if (role !== 0 || e.kind === 1 || e.kind === 4) set('aria-label', name);
       set('aria-description', description);
       set('aria-modal', role === 3 ? 'true' : '');
       if (role === 4 && !e.pressable) {
@@ -225,7 +224,7 @@ mergeInto(LibraryManager.library, {
       if (role === 5) {
         el.setAttribute('aria-live', 'polite');
         el.setAttribute('aria-atomic', 'true');
-        el.textContent = value ? name + ': ' + value : name;
+        el.textContent = name;
       }
     },
 

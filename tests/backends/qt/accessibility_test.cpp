@@ -93,10 +93,10 @@ TEST_F(QtAccessibility, MainWindowIsAFrameOfNamedControlsWithoutThePictureHolder
         const char* value;  // null: no value interface
         const char* description;
     } cases[] = {
-        {"Поле", QAccessible::Graphic, nullptr, "9 на 9, осталось мин: 10, игра не начата"},
-        {"Осталось мин", QAccessible::StatusBar, "10", ""},
+        {"Осталось мин: 10", QAccessible::StatusBar, "10", ""},
         {"Новая игра", QAccessible::Button, nullptr, "весёлое лицо"},
-        {"Время", QAccessible::StaticText, "0", ""},
+        {"Время: 0", QAccessible::StaticText, "0", ""},
+        {"Поле", QAccessible::Graphic, nullptr, "9 на 9, осталось мин: 10, игра не начата"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* i = Named(root, Q(c.name), c.role);
@@ -121,6 +121,13 @@ TEST_F(QtAccessibility, MainWindowIsAFrameOfNamedControlsWithoutThePictureHolder
     EXPECT_EQ(images, 1);
     EXPECT_EQ(panes, 2);
     EXPECT_EQ(menuBars, 1);
+    // Read in the order of the cases: the counter, the face, the time, the field.
+    std::vector<QString> read;
+    for (QAccessibleInterface* i : tree)
+        if (i->role() != QAccessible::Pane && i->role() != QAccessible::MenuBar) read.push_back(i->text(QAccessible::Name));
+    std::vector<QString> expected;
+    for (const auto& c : cases) expected.push_back(Q(c.name));
+    EXPECT_EQ(read, expected);
 }
 
 TEST_F(QtAccessibility, PlacesAreInTheScreensPixelsAtTheScaleOfTheRun) {
@@ -153,10 +160,12 @@ TEST_F(QtAccessibility, AGameTellsTheFieldTheTimeAndTheCounterAsTheyChange) {
     C().tmrTime->Tick();
     C().tmrTime->Tick();
     EXPECT_EQ(Of(C().picTimer)->valueInterface()->currentValue(), QVariant(2));
+    EXPECT_EQ(Of(C().picTimer)->text(QAccessible::Name), Q("Время: 2"));
 
     NewGameWithMines({{1, 1}});
     Click(Qt::RightButton, 5, 5);
     EXPECT_EQ(Of(C().picMines)->valueInterface()->currentValue(), QVariant(9));
+    EXPECT_EQ(Of(C().picMines)->text(QAccessible::Name), Q("Осталось мин: 9"));
     EXPECT_EQ(Of(C().picGame)->text(QAccessible::Description), Q("9 на 9, осталось мин: 9, идёт игра"));
 }
 
@@ -223,7 +232,7 @@ TEST_F(QtAccessibility, BestPlayersWindowIsModalAndNamesItsTimesByTheirLevels) {
         const struct {
             const char* name;
             int value;
-        } times[] = {{"Новички -", 7}, {"Любители -", 123}, {"Профессионалы -", 0}};
+        } times[] = {{"Новички: 7", 7}, {"Любители: 123", 123}, {"Профессионалы: 0", 0}};
         for (const auto& t : times) {
             // The caption and the time it names carry the same name; the time has the value.
             QAccessibleInterface* time = nullptr;

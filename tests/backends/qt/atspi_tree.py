@@ -137,18 +137,22 @@ def main(program, scale):
     heard = []
     pyatspi.Registry.registerEventListener(
         lambda e: heard.append((e.type, e.source.name if e.source else "", e.source)),
-        "object:property-change:accessible-value", "object:property-change:accessible-description")
+        "object:property-change:accessible-value", "object:property-change:accessible-description",
+        "object:property-change:accessible-name")
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=str(scale))
     player = subprocess.Popen([program], env=env)
     try:
         frame = until("the main window on the bus", lambda: window("Вермо", "frame"))
         field = until("the field", lambda: find(frame, "Поле", "image"))
-        mines = find(frame, "Осталось мин", "status bar")
-        time_ = find(frame, "Время", "label")
+        # The numbers are read first, in their names; the top panel reads left to right, then the field.
+        mines = find(frame, "Осталось мин: 10", "status bar")
+        time_ = find(frame, "Время: 0", "label")
         face = find(frame, "Новая игра", "push button")
-        for acc, what in ((mines, "Осталось мин"), (time_, "Время"), (face, "Новая игра")):
+        for acc, what in ((mines, "Осталось мин: 10"), (time_, "Время: 0"), (face, "Новая игра")):
             check(acc is not None, f"{what} with its role")
+        read = [a.name for a in descendants(frame) if a.getRoleName() in ("status bar", "label", "push button", "image")]
+        check(read == ["Осталось мин: 10", "Новая игра", "Время: 0", "Поле"], f"read in the order {read}")
         if None in (mines, time_, face):
             sys.exit(f"FAILED: {failures}")
         check(value(mines) == 10, f"mines left 10, not {value(mines)}")
@@ -174,20 +178,22 @@ def main(program, scale):
         x, y, _, _ = extents(field)
         click(x + (2 + 8) * scale, y + (2 + 8) * scale, 3)
         until("the counter at 9", lambda: value(mines) == 9)
-        until("the counter's event", lambda: any(
-            t.endswith("accessible-value") and n == "Осталось мин" for t, n, _ in heard))
+        until("the counter's events", lambda: any(
+            t.endswith("accessible-value") and n == "Осталось мин: 9" for t, n, _ in heard) and any(
+            t.endswith("accessible-name") and n == "Осталось мин: 9" for t, n, _ in heard))
+        check(mines.name == "Осталось мин: 9", mines.name)
         check(field.description == "9 на 9, осталось мин: 9, идёт игра", field.description)
 
         # The best players window: a modal dialog whose captions name the three times.
         opener = press_in_another_process("Лучшие игроки")
         best = until("the best players window", lambda: window("Лучшие игроки", "dialog"))
         check(best.getState().contains(pyatspi.STATE_MODAL), "the best players window is modal")
-        for level in ("Новички -", "Любители -", "Профессионалы -"):
-            named = [a for a in descendants(best) if a.name == level]
-            roles = sorted(a.getRoleName() for a in named)
-            check(roles == ["label", "label"], f"{level}: {roles}")
-            times = [a for a in named if has_value(a)]
-            check(len(times) == 1 and value(times[0]) == 0, f"{level}: its time 0")
+        for level in ("Новички", "Любители", "Профессионалы"):
+            # The caption is read without its dash, and the time it names by its name and number.
+            caption = find(best, level, "label")
+            time_named = find(best, level + ": 0", "label")
+            check(caption is not None and not has_value(caption), f"{level}: its caption")
+            check(time_named is not None and has_value(time_named) and value(time_named) == 0, f"{level}: its time 0")
         click_middle_of(find(best, "OK", "label"))
         until("the best players window closed", lambda: window("Лучшие игроки", "dialog") is None)
         opener.wait(timeout=DEADLINE)

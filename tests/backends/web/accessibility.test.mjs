@@ -55,6 +55,9 @@ for (const name of BROWSERS) {
       // Only the mines left are announced; the 27 holders of pictures are out of the tree.
       assert.deepEqual(await live(page), [{polite: true, text: 'Осталось мин: 10'}]);
       assert.equal(await page.$$eval(`${MAIN} [aria-hidden="true"]`, (els) => els.length), 27);
+      // Read in this order: the counter, the face, the time, the field.
+      assert.deepEqual(await page.$$eval(`${MAIN} .vermo-client [role]`, (els) => els.map((e) => e.getAttribute('aria-label'))),
+        ['Осталось мин: 10', 'Новая игра', 'Время: 0', 'Поле']);
       assert.deepEqual(page.problems, []);
       await page.close();
     });
@@ -94,7 +97,7 @@ for (const name of BROWSERS) {
       let read = await aria(page);
       assert.equal(read['Лучшие игроки'].modal, 'true');
       // A negative best time shows nothing: its level is read alone.
-      for (const time of ['Новички -: 7', 'Любители -: 0', 'Профессионалы -']) {
+      for (const time of ['Новички: 7', 'Любители: 0', 'Профессионалы']) {
         assert.equal(read[time]?.tag, 'canvas', time);
         assert.equal(read[time].role, 'img', time);
       }

@@ -126,8 +126,8 @@ TEST_F(Win32Accessibility, MainWindowsObjectsAndWindowTextsNameTheControls) {
         const char* description;
     } cases[] = {
         {HwndOf(C().picGame), "Поле", ROLE_SYSTEM_GRAPHIC, "", "9 на 9, осталось мин: 10, игра не начата"},
-        {HwndOf(C().picMines), "Осталось мин", ROLE_SYSTEM_STATUSBAR, "10", ""},
-        {HwndOf(C().picTimer), "Время", ROLE_SYSTEM_CLOCK, "0", ""},
+        {HwndOf(C().picMines), "Осталось мин: 10", ROLE_SYSTEM_STATUSBAR, "10", ""},
+        {HwndOf(C().picTimer), "Время: 0", ROLE_SYSTEM_CLOCK, "0", ""},
         {HwndOf(C().imgControl), "Новая игра", ROLE_SYSTEM_PUSHBUTTON, "", "весёлое лицо"},
     };
     for (const auto& c : cases) {
@@ -154,6 +154,37 @@ TEST_F(Win32Accessibility, MainWindowsObjectsAndWindowTextsNameTheControls) {
     EXPECT_NE(Object(HwndOf(C().imgFlag)).State() & STATE_SYSTEM_INVISIBLE, 0);
 }
 
+// The names a tool reads walking the tree down from the window's object, child by child, leaving
+// out the unnamed and the invisible.
+void ReadDown(HWND hwnd, std::vector<std::string>& read) {
+    const Object o(hwnd);
+    if (o.object == nullptr || (o.State() & STATE_SYSTEM_INVISIBLE) != 0) return;
+    if (!o.Name().empty()) read.push_back(o.Name());
+    LONG count = 0;
+    ASSERT_EQ(o.object->get_accChildCount(&count), S_OK);
+    for (LONG k = 1; k <= count; ++k) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = k;
+        IDispatch* dispatch = nullptr;
+        ASSERT_EQ(o.object->get_accChild(child, &dispatch), S_OK) << k;
+        IAccessible* window = nullptr;
+        ASSERT_EQ(dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&window)), S_OK);
+        HWND found = nullptr;
+        EXPECT_EQ(WindowFromAccessibleObject(window, &found), S_OK);
+        window->Release();
+        dispatch->Release();
+        if (found != nullptr) ReadDown(found, read);
+    }
+}
+
+TEST_F(Win32Accessibility, ChildrenAreReadInTheOrderOfTheWindow) {
+    std::vector<std::string> read;
+    ReadDown(Hwnd(), read);
+    EXPECT_EQ(read, (std::vector<std::string>{"Вермо", "Осталось мин: 10", "Новая игра", "Время: 0", "Поле"}));
+}
+
 TEST_F(Win32Accessibility, AGameRaisesTheEventsOfWhatChanged) {
     Told();
     window_->mnuGameNew->Click();
@@ -164,7 +195,10 @@ TEST_F(Win32Accessibility, AGameRaisesTheEventsOfWhatChanged) {
     C().tmrTime->Tick();
     heard = Told();
     EXPECT_TRUE(Has(heard, EVENT_OBJECT_VALUECHANGE, HwndOf(C().picTimer)));
+    EXPECT_TRUE(Has(heard, EVENT_OBJECT_NAMECHANGE, HwndOf(C().picTimer))) << "the name carries the number";
     EXPECT_EQ(Object(HwndOf(C().picTimer)).Value(), "1");
+    EXPECT_EQ(Object(HwndOf(C().picTimer)).Name(), "Время: 1");
+    EXPECT_EQ(WindowText(HwndOf(C().picTimer)), "Время: 1");
 }
 
 TEST_F(Win32Accessibility, AfterALossTheFacesDefaultActionStartsANewGame) {
@@ -228,7 +262,7 @@ TEST_F(Win32Accessibility, BestPlayersWindowNamesItsTimesByTheirLevels) {
         // A negative best time shows nothing, so it has no value to read.
         std::sort(times.begin(), times.end());
         EXPECT_EQ(times, (std::vector<std::pair<std::string, std::string>>{
-                             {"Любители -", "123"}, {"Новички -", "7"}, {"Профессионалы -", ""}}));
+                             {"Любители: 123", "123"}, {"Новички: 7", "7"}, {"Профессионалы", ""}}));
         FormOf(window)->Unload();
     });
     window_->mnuWinners->Click();

@@ -146,9 +146,9 @@ TEST(ProgramObjects, ReachAToolInAnotherProcess) {
     }
     CoUninitialize();
     std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, (std::vector<std::pair<std::string, LONG>>{{"Время", ROLE_SYSTEM_CLOCK},
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, LONG>>{{"Время: 0", ROLE_SYSTEM_CLOCK},
                                                                {"Новая игра", ROLE_SYSTEM_PUSHBUTTON},
-                                                               {"Осталось мин", ROLE_SYSTEM_STATUSBAR},
+                                                               {"Осталось мин: 10", ROLE_SYSTEM_STATUSBAR},
                                                                {"Поле", ROLE_SYSTEM_GRAPHIC}}));
     PostMessageW(game.window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(game.Ended());
