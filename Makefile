@@ -162,7 +162,8 @@ web-bench: web
 web-run: web
 	@node scripts/web/serve.mjs build-web 8000
 
-# The browser tests compare the page with the Qt build's own client area, grabbed offscreen.
+# The browser tests compare the page with the Qt build's own client area, grabbed offscreen at
+# start and grown to levels 2 and 3 (qt-client.png, qt-client-2.png, qt-client-3.png).
 web-test: web deps-test
 	@$(WEB_CONFIGURE) -B build-emscripten-test -DVERMO_WEB_TEST=ON -DVERMO_WEB_SITE=$(CURDIR)/build-web-test >/dev/null
 	@$(WEB_ENV) cmake --build build-emscripten-test -j $(JOBS)

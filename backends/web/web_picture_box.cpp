@@ -7,14 +7,17 @@ namespace webui {
 WebPictureBox::WebPictureBox(int parent, int inset)
     : WebControl(VERMO_CANVAS, parent, inset), back_(ToRgba(platform::DefaultBackColor)) {}
 
-// The pixels take the box's size, keeping what was painted; new room shows the back colour.
+// The pixels take the box's size, keeping what was painted inside; new room, the old border's
+// place included, shows the back colour, and the border is drawn where it now stands.
 void WebPictureBox::Placed() {
     const platform::PixelRect at = PlacePx();
     if (at.width == pixels_.width && at.height == pixels_.height) return;
     Keep(0, 0, 0, 0);
     Pixels grown(at.width, at.height, back_);
     const int b = BorderPx();
-    platform::KeepWhatWasPainted(grown.View(), pixels_.View(), back_, {b, b, at.width - 2 * b, at.height - 2 * b});
+    const int keptW = std::max(0, std::min(at.width, pixels_.width) - 2 * b);
+    const int keptH = std::max(0, std::min(at.height, pixels_.height) - 2 * b);
+    platform::KeepWhatWasPainted(grown.View(), pixels_.View(), back_, {b, b, keptW, keptH});
     pixels_ = std::move(grown);
     DrawBorder();
 }

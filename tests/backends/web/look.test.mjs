@@ -1,11 +1,12 @@
 // The start screen as the page draws it, pixel for pixel against the Qt build's client area at
-// scale 1, and at a device pixel ratio of 2 every pixel a block of 2 x 2.
+// scale 1, and at a device pixel ratio of 2 every pixel a block of 2 x 2; the window grown to
+// level 2 and then 3 through the menu, against the Qt build's grown the same way.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {describe, test} from 'node:test';
 
 import {BROWSERS, decodePng} from '../../../scripts/web/browsers.mjs';
-import {QT_CLIENT, openGame, withBrowser} from './game.mjs';
+import {QT_CLIENT, menu, openGame, withBrowser} from './game.mjs';
 
 const CLIENT = '.vermo-form[data-caption="Вермо"] .vermo-client';
 
@@ -55,5 +56,27 @@ for (const name of BROWSERS) {
         await page.close();
       });
     }
+  });
+}
+
+for (const name of BROWSERS) {
+  describe(`a growing window in ${name}`, () => {
+    const state = withBrowser(name);
+
+    // The top panel grows with the field: its border is drawn where it now stands, and where
+    // it stood before shows the panel's back colour.
+    test('the client area at level 1, then 2, 3 and 1 again is the Qt build\'s at each', async () => {
+      const page = await openGame(state);
+      for (const [level, item] of [[1, null], [2, 'Любитель'], [3, 'Профессионал'], [1, 'Новичок']]) {
+        if (item) await menu(page, 'Игра', item);
+        const qt = decodePng(readFileSync(level === 1 ? QT_CLIENT : QT_CLIENT.replace(/\.png$/, `-${level}.png`)));
+        const box = await (await page.$(CLIENT)).boundingBox();
+        const shot = crop(decodePng(Buffer.from(await page.screenshot())), Math.round(box.x), Math.round(box.y),
+          Math.round(box.width), Math.round(box.height));
+        assert.equal(firstDifference(qt, shot), null, `level ${level}`);
+      }
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
   });
 }
