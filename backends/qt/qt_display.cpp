@@ -1,6 +1,9 @@
 #include "backends/qt/qt_display.h"
 
 #include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
 
 #if VERMO_HAS_XCB
 #include <xcb/xcb.h>
@@ -28,6 +31,43 @@ void SendToDisplay() {
     if (qApp == nullptr || !OnX11()) return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) xcb_flush(connection);
+#endif
+}
+
+void KeepOutOfTaskbar(const QWidget& window) {
+#if VERMO_HAS_XCB
+    if (qApp == nullptr || !OnX11()) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr) return;
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (geometry == nullptr) return;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+
+    // A mapped window's state is changed through the root, as the window manager's protocol
+    // has it; the map request before it on the same connection reaches the manager first.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = atom("_NET_WM_STATE");
+    event.data.data32[0] = 1;  // add
+    event.data.data32[1] = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    event.data.data32[3] = 1;  // asked by the program itself
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+#else
+    static_cast<void>(window);
 #endif
 }
 

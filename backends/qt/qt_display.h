@@ -1,6 +1,8 @@
 #pragma once
 // What the Qt backend asks of the display server directly, where Qt has no call for it.
 
+class QWidget;
+
 namespace qtui {
 
 // Whether a large change is better shown a band at a time. On X11 the server copies in one
@@ -11,5 +13,9 @@ bool ShowsBandsSooner();
 // Sends the requests queued for the display server now. On X11 a window's flush only queues
 // its picture; without this the server starts on it when the event loop next waits.
 void SendToDisplay();
+
+// Asks the X11 window manager to leave a window just shown out of the task bar; Qt sets no
+// such state, and not every window manager keeps dialogs out of it by itself. Nothing elsewhere.
+void KeepOutOfTaskbar(const QWidget& window);
 
 }  // namespace qtui

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "backends/qt/qt_accessible.h"
+#include "backends/qt/qt_display.h"
 #include "backends/qt/qt_image.h"
 #include "backends/qt/qt_label.h"
 #include "backends/qt/qt_menu_item.h"
@@ -43,21 +44,29 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::changeEvent(QEvent* event) {
-    static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kRefused)) {
+    if (event->type() == QEvent::WindowStateChange) {
         // The border is fixed: a state the desktop asks for (maximised, the whole screen) is
-        // handed back, once this change is through, and the window keeps its size.
-        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kRefused); });
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // A modal window hidden by the desktop comes back when its owner is clicked.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal != this && modal->isVisible()) {
-            modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
-            modal->raise();
-            modal->activateWindow();
-        }
+        // handed back, once this change is through, and the window keeps its size. A modal
+        // window is not minimised either: the windows under it take no input, and would seem
+        // dead with nothing in front of them.
+        Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (isModal()) refused |= Qt::WindowMinimized;
+        if (windowState() & refused)
+            QTimer::singleShot(0, this, [this, refused] { setWindowState(windowState() & ~refused); });
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+               QApplication::activeModalWidget() != this) {
+        // Where the desktop lets a window under a modal one be activated (a click on it).
+        BringModalBack();
     }
     QWidget::changeEvent(event);
+}
+
+void BringModalBack() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (modal->windowState() & Qt::WindowMinimized) modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    modal->raise();
+    modal->activateWindow();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
@@ -216,6 +225,7 @@ void QtForm::Show() {
         window_->move(at.left, at.top);
     }
     window_->show();
+    if (!ShowsInTaskbar()) KeepOutOfTaskbar(*window_);
     window_->activateWindow();
 }
 

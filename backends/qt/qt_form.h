@@ -92,6 +92,10 @@ private:
     QEventLoop* modalLoop_ = nullptr;
 };
 
+// Shows the modal window in front again, should the desktop have minimised or buried it: the
+// windows under it take no input, and would otherwise seem dead.
+void BringModalBack();
+
 // The font of menu bars and menus: small enough that the level-1 window shows all three titles.
 QFont MenuFont();
 // The font of a form's labels and text boxes when they set none.
