@@ -18,6 +18,9 @@ need bin/vermo
 need share/applications/$id.desktop
 need share/metainfo/$id.metainfo.xml
 need share/doc/vermo/CREDITS.md
+need share/doc/vermo/copyright
+need share/doc/vermo/changelog.gz
+need share/man/man6/vermo.6.gz
 for size in 16 32 48 64 128 256; do
     need share/icons/hicolor/${size}x${size}/apps/$id.png
 done
