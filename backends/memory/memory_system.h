@@ -2,9 +2,13 @@
 // The control layer in memory, for tests and benchmarks: every form, control, picture, message
 // box, timer, random value and file lives in this process and can be driven and read back.
 //
-// Implements every service. Cannot show anything: its pictures have a name and a size but no
-// pixels, a modal form or a message box runs the test's callback instead of waiting for a
-// player, and its clock, random values and files are whatever the test sets.
+// Implements every service, on the bases the other backends share (SurfaceBase, LabelBase,
+// FormBase) with the frame of the desktop the game was drawn on, as Qt and the web have it.
+// Cannot: show anything (its pictures have a name and a size but no pixels); measure text (a
+// label's AutoSize keeps the size it was given); place windows (Left and Top read back as
+// set); wait for a player (a modal form or a message box runs the test's callback). Its clock,
+// random values and files are whatever the test sets. What the code under it does wrong goes
+// to the report in memory_misuse.h, which the tests hook.
 //
 // Typical use:
 //
@@ -19,16 +23,17 @@
 // - Surfaces (TestPictureBox) log, in order, every Cls and every PaintPicture as
 //   {picture name, x, y}; TopAt(x, y) tells which picture shows on top at a point (""
 //   for the back colour).
-// - Geometry is kept exactly as set, in twips (957.5 reads back as 957.5).
+// - Geometry is kept exactly as set, in twips (957.5 reads back as 957.5); a surface paints
+//   and reports the mouse on whole pixels, as every backend does.
 // - LoadPicture gives pictures with the holder's name and its real pixel size; an unknown
-//   holder fails the test.
-// - Rnd takes values from a script; running out fails the test and throws, unless a
+//   holder is a misuse.
+// - Rnd takes values from a script; running out is a misuse and throws, unless a
 //   fallback source is set. TimeOfDay is settable; Randomize calls are counted.
 // - MsgBox is recorded (text, title); OnMsgBox runs while the box is "open".
 // - WorkArea gives workArea, a 1920 x 1200 screen less its task bar unless a test sets another.
 // - End is recorded; from then on, as on every backend, no handler of the game runs.
 // - ShowModal runs the next callback queued with OnModal while the form is "open"; the
-//   callback types, clicks and finally unloads the form. A form left open fails the test.
+//   callback types, clicks and finally unloads the form. A form left open is a misuse.
 // - Files live in an in-memory file system with faults to inject (see the file section).
 
 #include <cstdint>
@@ -37,318 +42,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/placed_control.h"
+#include "backends/memory/memory_form.h"
+#include "backends/memory/memory_misuse.h"
 #include "platform/system.h"
-#include "platform/tick_timer.h"
 
 namespace testsupport {
-
-class TestForm;
-class TestSystem;
-
-// ---------------------------------------------------------------------------------------
-// Controls
-
-// What assistive tools are told: a control's property changed, and what it reads now (the
-// text of a name, value or description; empty for a role).
-struct AccessibleEvent {
-    const platform::Control* control = nullptr;
-    platform::AccessibleProperty property = platform::AccessibleProperty::Value;
-    std::string now;
-    friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
-};
-void PrintTo(const AccessibleEvent& event, std::ostream* os);
-// Adds the change to the installed TestSystem's accessibleEvents.
-void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property);
-
-// Geometry kept exactly as set, plus the container a control was created in.
-template <typename Base>
-class TestGeometry : public platform::PlacedControl<Base> {
-public:
-    // The picture box it stands in; nullptr when it stands on the form itself.
-    platform::PictureBox* Container() const { return container_; }
-    void SetContainer(platform::PictureBox* container) { container_ = container; }
-
-protected:
-    void AccessibleChanged(platform::AccessibleProperty property) override { RecordAccessibleChange(*this, property); }
-
-    // A control that sizes itself to its picture.
-    void TakeSizeOf(const platform::Picture& picture) { this->SizeTo(picture.WidthPx(), picture.HeightPx()); }
-
-private:
-    platform::PictureBox* container_ = nullptr;
-};
-
-// One entry of a surface's log.
-struct SurfaceOp {
-    enum class Kind { Cls, Paint };
-    Kind kind = Kind::Paint;
-    std::string picture;  // the holder's name; empty for Cls and for an empty picture
-    float x = 0;
-    float y = 0;
-
-    friend bool operator==(const SurfaceOp&, const SurfaceOp&) = default;
-};
-
-// A paint as tests usually compare it.
-struct Paint {
-    std::string picture;
-    float x = 0;
-    float y = 0;
-
-    friend bool operator==(const Paint&, const Paint&) = default;
-};
-void PrintTo(const Paint& paint, std::ostream* os);
-void PrintTo(const SurfaceOp& op, std::ostream* os);
-
-class TestPictureBox final : public TestGeometry<platform::PictureBox> {
-public:
-    void SetBorderStyle(platform::BorderStyle style) override;
-    void SetBackColor(platform::Color color) override { backColor = color; }
-    void SetScaleMode(platform::ScaleMode mode) override { scaleMode = mode; }
-    void SetAutoRedraw(bool on) override { autoRedraw = on; }
-    void SetAutoSize(bool on) override;
-    platform::Picture GetPicture() const override { return picture_; }
-    void SetPicture(const platform::Picture& picture) override;
-    void Cls() override;
-    void PaintPicture(const platform::Picture& picture, float x, float y) override;
-
-    // --- for tests ---
-    // Every Cls and paint since the surface was made (or since ForgetLog), in order.
-    const std::vector<SurfaceOp>& Log() const { return log_; }
-    // The paints after the last Cls, in order.
-    std::vector<Paint> PaintsSinceCls() const;
-    // The paints made after the log's entry `from` (an index into Log()), Cls skipped.
-    std::vector<Paint> PaintsFrom(std::size_t from) const;
-    std::size_t ClsCount() const;
-    // Empties the log but keeps what the surface shows.
-    void ForgetLog();
-    // The name of the picture on top at the point (surface units), "" for the back colour.
-    std::string TopAt(double x, double y) const;
-
-    // Presses, releases, or presses and releases a button at (x, y) in the surface's scale.
-    void Press(std::int16_t button, float x, float y, std::int16_t shift = 0);
-    void Release(std::int16_t button, float x, float y, std::int16_t shift = 0);
-    void Click(std::int16_t button, float x, float y, std::int16_t shift = 0);
-
-    platform::BorderStyle borderStyle = platform::BorderStyle::FixedSingle;
-    platform::Color backColor = platform::DefaultBackColor;
-    platform::ScaleMode scaleMode = platform::ScaleMode::Twips;
-    bool autoRedraw = false;
-    bool autoSize = false;
-
-private:
-    struct Shown {
-        std::string picture;
-        double x, y, w, h;  // in the surface's units
-    };
-    double UnitsPerPixel() const;
-    void Compact();
-    // AutoSize: the picture and the border around it.
-    void FitPicture();
-    // The surface's own picture is its background: it shows from the top-left, under what is
-    // painted later, and survives a clear.
-    void ShowOwnPicture();
-
-    platform::Picture picture_;
-    std::vector<SurfaceOp> log_;
-    std::vector<Shown> image_;  // what the persistent image shows, bottom first
-    std::size_t compactedSize_ = 0;
-};
-
-class TestImage final : public TestGeometry<platform::Image> {
-public:
-    platform::Picture GetPicture() const override { return picture_; }
-    void SetPicture(const platform::Picture& picture) override {
-        picture_ = picture;
-        TakeSizeOf(picture);
-        ++pictureSets;
-    }
-    // --- for tests ---
-    std::string PictureName() const { return picture_.Name(); }
-    // Runs Click as the player's click would; false when nothing handles it.
-    bool ClickIt() { return ClickIt(platform::vbLeftButton, true); }
-    // The player presses `button` on the image and releases it over it or away from it.
-    bool ClickIt(std::int16_t button, bool releasedOver);
-    int pictureSets = 0;
-
-private:
-    platform::Picture picture_;
-};
-
-class TestLabel final : public TestGeometry<platform::Label> {
-public:
-    void SetCaption(const std::string& c) override { caption = c; }
-    std::string Caption() const override { return caption; }
-    void SetForeColor(platform::Color color) override { foreColor = color; }
-    void SetFont(const platform::Font& f) override { font = f; }
-    void SetAlignment(platform::Alignment a) override { alignment = a; }
-    void SetBorderStyle(platform::BorderStyle style) override { borderStyle = style; }
-    void SetTransparent(bool on) override { transparent = on; }
-    void SetAutoSize(bool on) override { autoSize = on; }
-    // --- for tests ---
-    bool ClickIt() { return ClickIt(platform::vbLeftButton, true); }
-    bool ClickIt(std::int16_t button, bool releasedOver);
-
-    std::string caption;
-    platform::Color foreColor{0x000000};
-    platform::Font font;
-    platform::Alignment alignment = platform::Alignment::Left;
-    platform::BorderStyle borderStyle = platform::BorderStyle::None;
-    bool transparent = false;
-    bool autoSize = false;
-};
-
-class TestTextBox final : public TestGeometry<platform::TextBox> {
-public:
-    explicit TestTextBox(TestForm& form) : form_(form) {}
-    std::string Text() const override { return text_; }
-    void SetText(const std::string& text) override {
-        text_ = text;
-        allSelected_ = false;
-    }
-    void SetFocus() override;
-    // --- for tests ---
-    // The player replaces the whole text with `text`.
-    void Type(const std::string& text) { SetText(text); }
-    // The player types `keys` into the box as it stands: they replace the selected text, or
-    // go after the text when none is selected.
-    void Keys(const std::string& keys);
-    bool HasFocus() const;
-    bool AllSelected() const { return allSelected_; }
-
-private:
-    TestForm& form_;
-    std::string text_;
-    bool allSelected_ = false;
-};
-
-// The shared timer over a rhythm the test gives by hand. Starts() tells how often the rhythm
-// began anew.
-class TestTimer final : public platform::TickTimer {
-public:
-    TestTimer();
-    // --- for tests ---
-    // One interval passes: runs Tick when running. False when the timer was off.
-    bool Fire();
-};
-
-class TestMenuItem final : public platform::MenuItem {
-public:
-    TestMenuItem(TestMenuItem* parent, std::string caption, platform::Shortcut shortcut)
-        : parent_(parent), caption_(std::move(caption)), shortcut_(shortcut) {}
-    std::string Caption() const override { return caption_; }
-    bool Checked() const override { return checked_; }
-    void SetChecked(bool checked) override { checked_ = checked; }
-    // --- for tests ---
-    TestMenuItem* Parent() const { return parent_; }
-    platform::Shortcut GetShortcut() const { return shortcut_; }
-    bool ClickIt();
-
-private:
-    TestMenuItem* parent_;
-    std::string caption_;
-    platform::Shortcut shortcut_;
-    bool checked_ = false;
-};
-
-// ---------------------------------------------------------------------------------------
-// Forms
-
-class TestForm final : public TestGeometry<platform::Form> {
-public:
-    // The frame around the client area, in twips: sides, and caption plus menu bar.
-    static constexpr double kFrameWidth = 70;
-    static constexpr double kCaptionHeight = 495;
-    static constexpr double kMenuBarHeight = 285;
-
-    TestForm(TestSystem& system, TestForm* owner) : system_(system), owner_(owner) {}
-    ~TestForm() override;
-    TestForm(const TestForm&) = delete;
-    TestForm& operator=(const TestForm&) = delete;
-
-    void SetCaption(const std::string& c) override { caption = c; }
-    std::string Caption() const override { return caption; }
-    void SetBorderStyle(platform::FormBorderStyle style) override { borderStyle = style; }
-    void SetStartUpPosition(platform::StartUpPosition position) override { startUpPosition = position; }
-    void SetShowInTaskbar(bool show) override { showInTaskbar = show; }
-    void SetBackColor(platform::Color color) override { backColor = color; }
-    void SetPicture(const platform::Picture& picture) override { background = picture; }
-    void SetClientSize(double widthTwips, double heightTwips) override;
-
-    platform::PictureBox& AddPictureBox(platform::PictureBox* container = nullptr) override;
-    platform::Image& AddImage(platform::PictureBox* container = nullptr) override;
-    platform::Label& AddLabel() override;
-    platform::TextBox& AddTextBox() override;
-    platform::Timer& AddTimer() override;
-    platform::MenuItem& AddMenuItem(platform::MenuItem* parent, const std::string& caption,
-                                    platform::Shortcut shortcut = platform::Shortcut::None) override;
-
-    void Show() override;
-    void ShowModal() override;
-    void Unload() override;
-
-    // --- for tests ---
-    double ClientWidth() const { return Width() - 2 * kFrameWidth; }
-    double ClientHeight() const { return Height() - CaptionAndMenu(); }
-    TestForm* Owner() const { return owner_; }
-    bool IsShown() const { return shown_; }
-    bool IsModal() const { return modal_; }
-    bool IsLoaded() const { return loaded_; }
-
-    // A menu item by caption, with or without its "&"; fails the test when missing.
-    TestMenuItem& Menu(std::string_view caption);
-    bool ClickMenu(std::string_view caption) { return Menu(caption).ClickIt(); }
-    // The item carrying the shortcut runs, as the key would run it.
-    bool PressKey(platform::Shortcut key);
-    // A label by caption, with or without its "&"; fails the test when missing.
-    TestLabel& LabelCaptioned(std::string_view caption);
-    bool ClickLabel(std::string_view caption) { return LabelCaptioned(caption).ClickIt(); }
-    // The player closes the window with its close box.
-    void CloseBox() { Unload(); }
-    // The player presses Tab: the next text box in the order they were made takes the focus,
-    // its whole text selected.
-    void Tab();
-
-    const std::vector<std::unique_ptr<TestPictureBox>>& PictureBoxes() const { return boxes_; }
-    const std::vector<std::unique_ptr<TestImage>>& Images() const { return images_; }
-    const std::vector<std::unique_ptr<TestLabel>>& Labels() const { return labels_; }
-    // In creation order, which is the Tab order.
-    const std::vector<std::unique_ptr<TestTextBox>>& TextBoxes() const { return textBoxes_; }
-    const std::vector<std::unique_ptr<TestTimer>>& Timers() const { return timers_; }
-    const std::vector<std::unique_ptr<TestMenuItem>>& MenuItems() const { return menuItems_; }
-    TestTextBox* Focused() const { return focused_; }
-    void SetFocused(TestTextBox* box) { focused_ = box; }
-
-    std::string caption;
-    platform::FormBorderStyle borderStyle = platform::FormBorderStyle::FixedSingle;
-    platform::StartUpPosition startUpPosition = platform::StartUpPosition::WindowsDefault;
-    bool showInTaskbar = true;
-    platform::Color backColor = platform::DefaultBackColor;
-    platform::Picture background;
-
-private:
-    double CaptionAndMenu() const { return kCaptionHeight + (menuItems_.empty() ? 0 : kMenuBarHeight); }
-
-    TestSystem& system_;
-    TestForm* owner_;
-    bool shown_ = false;
-    bool modal_ = false;
-    bool loaded_ = true;
-    std::vector<std::unique_ptr<TestPictureBox>> boxes_;
-    std::vector<std::unique_ptr<TestImage>> images_;
-    std::vector<std::unique_ptr<TestLabel>> labels_;
-    std::vector<std::unique_ptr<TestTextBox>> textBoxes_;
-    std::vector<std::unique_ptr<TestTimer>> timers_;
-    std::vector<std::unique_ptr<TestMenuItem>> menuItems_;
-    TestTextBox* focused_ = nullptr;
-};
 
 // The test-side view of a control the game holds by its interface.
 TestPictureBox& As(platform::PictureBox& box);
