@@ -68,6 +68,14 @@ platform::MenuItem& TestForm::AddMenuItem(platform::MenuItem* parent, const std:
 
 void TestForm::Show() {
     Reloaded();
+    if (StartUpPositionSet() == platform::StartUpPosition::CenterOwner && owner_ != nullptr && !shown_ && !Placed()) {
+        const auto px = [](double twips) { return static_cast<int>(platform::TwipsToWholePixels(twips)); };
+        const platform::Area room = system_.workArea;
+        const platform::PixelRect at = platform::CentredOver(
+            {px(owner_->Left()), px(owner_->Top()), px(owner_->Width()), px(owner_->Height())},
+            {px(Width()), px(Height())}, {px(room.left), px(room.top), px(room.width), px(room.height)});
+        origin_ = {platform::PixelsToTwips(at.left), platform::PixelsToTwips(at.top)};
+    }
     shown_ = true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A form in memory, on the forms' shared base, with the frame of the desktop the game was drawn
-// on, as the Qt and web backends have it. It places no window: Left and Top read back as set.
-// ShowModal runs the test's callback while the form is "open".
+// on, as the Qt and web backends have it. It stands on the system's work area: Left and Top
+// read back as set, or, for a form centred over its owner, where that put it. ShowModal runs
+// the test's callback while the form is "open".
 
 #include <memory>
 #include <string>
@@ -93,7 +94,7 @@ public:
 protected:
     platform::PixelSize FramePx() const override { return platform::DrawnFramePx(!menuItems_.empty()); }
     void Relayout() override {}
-    platform::Area WindowOrigin() const override { return {}; }
+    platform::Area WindowOrigin() const override { return origin_; }
     void MoveWindow(double, double) override {}
     void ShowCaption(const std::string& c) override { caption = c; }
     void StyleChanged() override {
@@ -104,6 +105,7 @@ protected:
 private:
     TestSystem& system_;
     TestForm* owner_;
+    platform::Area origin_;  // only left and top
     bool shown_ = false;
     bool modal_ = false;
     std::vector<std::unique_ptr<TestPictureBox>> boxes_;

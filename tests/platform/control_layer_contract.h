@@ -37,6 +37,7 @@
 
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/form_base.h"
 #include "platform/system.h"
 
 #include "tests/support/time_bound.h"
@@ -404,6 +405,94 @@ TYPED_TEST_P(ControlLayerContract, AnExclusiveLockKeepsEveryOtherCopyOutUntilThe
     EXPECT_EQ(other->TryLock(LockKind::Exclusive), LockResult::Taken);
 }
 
+TYPED_TEST_P(ControlLayerContract, AWindowCentredOverItsOwnerStaysOnTheScreen) {
+    const platform::Area room = Sys().WorkArea(*this->form);
+    // A small main window against the right edge of the screen, and a dialog twice its width.
+    this->form->SetClientSize(3000, 3000);
+    this->form->SetLeft(room.left + room.width - this->form->Width());
+    this->form->SetTop(room.top + room.height / 4);
+    this->form->Show();
+    std::unique_ptr<platform::Form> dialog = Sys().NewForm(this->form.get());
+    dialog->SetClientSize(6000, 1500);
+    dialog->SetStartUpPosition(platform::StartUpPosition::CenterOwner);
+    platform::Area at;
+    this->driver.CloseNextModalForm([&] { at = {dialog->Left(), dialog->Top(), dialog->Width(), dialog->Height()}; });
+    dialog->ShowModal();
+    // Frames differ between windows with and without a menu bar; a caption's height covers it.
+    const double slack = platform::PixelsToTwips(platform::DrawnCaptionPx);
+    const platform::Form& owner = *this->form;
+    EXPECT_NEAR(at.top + at.height / 2, owner.Top() + owner.Height() / 2, slack) << "centred over the owner";
+    EXPECT_NEAR(at.left + at.width, room.left + room.width, slack) << "moved back onto the screen, no further";
+    EXPECT_GE(at.left, room.left);
+}
+
+TYPED_TEST_P(ControlLayerContract, ASurfaceThatGrowsKeepsWhatWasPainted) {
+    const platform::Picture painted = Sys().LoadPicture("imgText8");  // 13 x 23
+    platform::PictureBox& surface = this->form->AddPictureBox();
+    surface.SetBorderStyle(platform::BorderStyle::None);
+    surface.SetScaleMode(platform::ScaleMode::Pixels);
+    surface.Move(0, 0, 20 * 15, 30 * 15);
+    this->form->SetClientSize(3000, 3000);
+    this->form->Show();
+    surface.PaintPicture(painted, 0, 0);
+    ASSERT_TRUE(this->driver.Shows(surface, painted, 5, 10));
+    surface.SetWidth(100 * 15);
+    surface.SetHeight(120 * 15);
+    for (const auto& [x, y] : {std::pair{0, 0}, {5, 10}, {12, 22}})
+        EXPECT_TRUE(this->driver.Shows(surface, painted, x, y)) << "at (" << x << ", " << y << ")";
+    surface.SetWidth(10 * 15);  // smaller, then as large again: what was cut off is gone, the rest stays
+    surface.SetWidth(100 * 15);
+    EXPECT_TRUE(this->driver.Shows(surface, painted, 5, 10));
+}
+
+TYPED_TEST_P(ControlLayerContract, ABatchOfPaintsShowsWhatTheSamePaintsOneByOneShow) {
+    const platform::Picture a = Sys().LoadPicture("picNull");   // 17 x 17
+    const platform::Picture b = Sys().LoadPicture("imgText8");  // 13 x 23
+    const platform::Picture c = Sys().LoadPicture("imgFlag");   // 16 x 16
+    // Overlapping, in an order that decides what lies on top, partly off every edge.
+    const std::vector<platform::PictureBox::PictureAt> paints = {
+        {&a, 0, 0}, {&b, 0, 0}, {&c, 5, 3}, {&a, -8, -8}, {&b, 30, 25}, {&c, 0, 0}, {&a, 100, 0}, {&b, 4, -20},
+    };
+    this->form->SetClientSize(3000, 3000);
+    std::array<platform::PictureBox*, 2> surfaces{};
+    for (int n = 0; n < 2; ++n) {
+        surfaces[n] = &this->form->AddPictureBox();
+        surfaces[n]->SetBorderStyle(platform::BorderStyle::None);
+        surfaces[n]->SetScaleMode(platform::ScaleMode::Pixels);
+        surfaces[n]->Move(0, 600.0 * n, 40 * 15, 36 * 15);
+    }
+    this->form->Show();
+    surfaces[0]->PaintPictures(paints);
+    for (const platform::PictureBox::PictureAt& p : paints) surfaces[1]->PaintPicture(*p.picture, p.x, p.y);
+    int differ = 0;
+    for (const platform::Picture* picture : {&a, &b, &c})
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 13; ++x)
+                if (this->driver.Shows(*surfaces[0], *picture, x, y) != this->driver.Shows(*surfaces[1], *picture, x, y)) ++differ;
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(this->driver.Shows(*surfaces[0], c, 3, 3)) << "the last paint at the corner lies on top";
+}
+
+TYPED_TEST_P(ControlLayerContract, AButtonReleasedOffTheSurfaceStillReachesIt) {
+    struct Up {
+        float x, y;
+    };
+    std::vector<Up> ups;
+    platform::PictureBox& surface = this->form->AddPictureBox();
+    surface.SetBorderStyle(platform::BorderStyle::None);
+    surface.SetScaleMode(platform::ScaleMode::Pixels);
+    surface.Move(300, 300, 1500, 1500);
+    surface.MouseUp = [&](std::int16_t, std::int16_t, float x, float y) { ups.push_back({x, y}); };
+    this->form->SetClientSize(3000, 3000);
+    this->form->Show();
+    // The game learns where a press on its field ended, even beyond the field: off it, nothing opens.
+    this->driver.Press(surface, platform::vbLeftButton, 0, 50, 50);
+    this->driver.Release(surface, platform::vbLeftButton, 0, -7, 120);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].x, -7);
+    EXPECT_EQ(ups[0].y, 120);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ControlLayerContract, GeometryIsKeptInTwipsAndReadBackAsPlaced,
                             AutoSizeTakesThePictureAndTheBorderAroundIt,
                             ATimerKeepsItsRhythmWhenEnabledAgainAndTicksOnlyWhileEnabled,
@@ -414,6 +503,9 @@ REGISTER_TYPED_TEST_SUITE_P(ControlLayerContract, GeometryIsKeptInTwipsAndReadBa
                             AModalFormReturnsOnceUnloadedHoweverItClosesAndUnloadedRunsOnce,
                             AMessageBoxWaitsForThePlayer,
                             RecordFilesReadAndWriteWholeRecordsAndReadZerosPastTheEnd,
-                            AnExclusiveLockKeepsEveryOtherCopyOutUntilTheFileIsClosed);
+                            AnExclusiveLockKeepsEveryOtherCopyOutUntilTheFileIsClosed,
+                            AWindowCentredOverItsOwnerStaysOnTheScreen, ASurfaceThatGrowsKeepsWhatWasPainted,
+                            ABatchOfPaintsShowsWhatTheSamePaintsOneByOneShow,
+                            AButtonReleasedOffTheSurfaceStillReachesIt);
 
 }  // namespace contract
