@@ -1,10 +1,11 @@
 #pragma once
 // The control layer on Qt Widgets: forms, pictures, message boxes and the end of the program;
-// the clock and the files come from the POSIX services, the rules from platform/.
+// the clock, the files and the signals come from the POSIX services, the rules from platform/
+// (the frame, centring, unloading once, a grown surface's picture, the bitmaps' decoder).
 //
 // Implements every service. Cannot:
 // - know the real window frame, which the window manager draws: a form's outer size counts
-//   the fixed frame of the desktop the game was drawn on (qt_units.h);
+//   the fixed frame of the desktop the game was drawn on (platform/form_base.h);
 // - place a window on Wayland, which does not let a program do so: a window to be centred
 //   over its owner opens where the compositor puts it.
 

@@ -1,5 +1,7 @@
 #pragma once
-// The control layer in a browser, built with emscripten.
+// The control layer in a browser, built with emscripten; the rules come from platform/ (the
+// desktop's frame around each form, unloading once, a grown surface's picture, the bitmaps'
+// decoder and the clipped copy into a canvas's pixels).
 //
 // Implements: forms as windows of the page (title bar, close box, menu bar with check marks,
 // F1/F3/F12 and Alt access keys), picture surfaces and images as canvases that keep their own
@@ -10,8 +12,8 @@
 // records file as six bytes in localStorage, read-merge-written under a Web Lock; what
 // assistive tools read of the controls, as ARIA roles, names and descriptions.
 //
-// Cannot: place windows on a desktop (they stand centred in the page, Left and Top are only
-// kept); keep a key the browser takes for itself (the menu reaches every command still); wait
+// Cannot: place windows on a desktop (they stand centred in the page, a dialog over its owner
+// kept in the page by the page's own script; Left and Top are only kept); keep a key the browser takes for itself (the menu reaches every command still); wait
 // for a lock while the page is being hidden or while a modal wait is pending (the bytes are
 // then written unlocked, still merged); keep a player's own file beside the program's (there
 // is one storage per origin).

@@ -1,7 +1,8 @@
 #pragma once
 // The Win32 backend of the control layer: its forms, the pictures and the icon from the
 // program's resources, message boxes and the end of the program, over the Windows services;
-// the rules come from platform/.
+// the rules come from platform/ (the client size, centring, unloading once, a grown surface's
+// picture, the bitmaps' decoder), the frame from the system itself.
 //
 // Implements every service, with the system's own frames, menus, edit boxes and message
 // boxes. Labels have no window of their own: their form draws them and hands them its clicks.
