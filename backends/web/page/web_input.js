@@ -12,12 +12,27 @@ mergeInto(LibraryManager.library, {
     pressed: {},       // mouse button -> id of the element that had its press
     buttonCode: function(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; },
     shiftCode: function(ev) { return (ev.shiftKey ? 1 : 0) | (ev.ctrlKey ? 2 : 0) | (ev.altKey ? 4 : 0); },
-    // Where the pointer is, in pixels of scale 1 from the element's corner.
+    // Where the pointer is, in pixels of scale 1 from the element's corner. A mouse event's
+    // place is in whole CSS pixels, coarser than the screen's at a fractional ratio: the pointer
+    // event just before it, for the same place, has it to the device pixel.
+    pointer: null,
+    seen: function(ev) { VermoInput.pointer = {x: ev.clientX, y: ev.clientY}; },
     at: function(id, ev) {
       var e = VermoPage.elements[id];
       var r = e.el.getBoundingClientRect();
       var kx = e.w > 0 ? r.width / e.w : 1, ky = e.h > 0 ? r.height / e.h : 1;
-      return {x: (ev.clientX - r.left) / (kx || 1), y: (ev.clientY - r.top) / (ky || 1)};
+      var x = ev.clientX, y = ev.clientY, p = VermoInput.pointer;
+      if (p && Math.abs(p.x - x) < 1 && Math.abs(p.y - y) < 1) {
+        x = p.x;
+        y = p.y;
+      }
+      // To the device pixel: a place on a pixel's edge, short of it by a rounding, is that pixel.
+      var ratio = window.devicePixelRatio || 1;
+      var snap = function(v) {
+        var d = v * ratio, whole = Math.round(d);
+        return Math.abs(d - whole) < 1e-3 ? whole / ratio : v;
+      };
+      return {x: snap(x - r.left) / (kx || 1), y: snap(y - r.top) / (ky || 1)};
     },
     mouseDown: function(id, ev) {
       var button = VermoInput.buttonCode(ev.button);

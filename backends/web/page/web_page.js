@@ -14,7 +14,9 @@ mergeInto(LibraryManager.library, {
     clock: 0,          // the test build's time in ms, moved only by the tests
     hiding: false,
     busy: false,       // a save waits for the lock: no input reaches the game meanwhile
-    scale: 1,
+    scale: 1,          // device pixels per picture pixel
+    ratio: 1,          // the device pixel ratio the scale was chosen for
+    watched: 0,        // the ratio whose change is listened for
 
     test: function() { return !!Module['vermoTestBuild']; },
     desk: function() { return document.getElementById('vermo-desk'); },
@@ -36,6 +38,9 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('mouseup', VermoInput.mouseUp, true);
       ['pointerdown', 'pointerup', 'pointercancel'].forEach(function(type) {
         window.addEventListener(type, VermoInput.fingers, true);
+      });
+      ['pointerdown', 'pointermove', 'pointerup'].forEach(function(type) {
+        window.addEventListener(type, VermoInput.seen, true);
       });
       document.addEventListener('keydown', VermoInput.key, true);
       document.addEventListener('mousedown', function(e) {
@@ -69,20 +74,37 @@ mergeInto(LibraryManager.library, {
       try { Module['_vermo_on_hide'](); } finally { VermoPage.hiding = false; }
     },
 
-    // Whole device pixels per picture pixel: the ratio rounded down, at least 1.
+    // Whole device pixels per picture pixel: the ratio rounded down, or where the main window
+    // does not fit the viewport at that (a phone), the largest that fits, down to 1.
+    fittingScale: function(ratio) {
+      var scale = Math.max(1, Math.floor(ratio));
+      var main = VermoPage.mainForm();
+      if (!main || !main.shown) return scale;
+      var s = VermoPage.size(main), line = document.getElementById('vermo-line');
+      var w = window.innerWidth * ratio, h = (window.innerHeight - (line ? line.offsetHeight : 0)) * ratio;
+      while (scale > 1 && (s.w * scale > w || s.h * scale > h)) --scale;
+      return scale;
+    },
+    // On a new size of the viewport or of the main window, and a new ratio.
     fitScale: function() {
       var ratio = window.devicePixelRatio || 1;
-      VermoPage.scale = Math.max(1, Math.floor(ratio));
-      // Scaled as one picture from the corner, so every place stays on whole screen pixels (a
-      // zoom would lay out each element anew and round some of them by a fraction).
-      var k = VermoPage.scale / ratio, desk = VermoPage.desk().style;
-      desk.transform = k === 1 ? '' : 'scale(' + k + ')';
-      desk.transformOrigin = '0 0';
-      desk.width = k === 1 ? '' : (100 / k) + '%';
-      desk.height = k === 1 ? '' : 'calc((100vh - 24px) / ' + k + ')';
+      var scale = VermoPage.fittingScale(ratio);
+      if (scale !== VermoPage.scale || ratio !== VermoPage.ratio) {
+        VermoPage.scale = scale;
+        VermoPage.ratio = ratio;
+        // Scaled as one picture from the corner, so every place stays on whole screen pixels (a
+        // zoom would lay out each element anew and round some of them by a fraction). The desk
+        // keeps its size unscaled: the page reaches only as far as the windows do.
+        var k = scale / ratio, desk = VermoPage.desk().style;
+        desk.transform = k === 1 ? '' : 'scale(' + k + ')';
+        desk.transformOrigin = '0 0';
+      }
       VermoPage.placeAll();
       // A change of ratio (another screen, the browser's zoom) fires no resize everywhere.
-      matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', VermoPage.fitScale, {once: true});
+      if (ratio !== VermoPage.watched) {
+        VermoPage.watched = ratio;
+        matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', VermoPage.fitScale, {once: true});
+      }
     },
     // The viewport in pixels of scale 1.
     room: function() {
@@ -322,7 +344,7 @@ mergeInto(LibraryManager.library, {
     if (e.kind === 1) {
       e.client.style.width = w + 'px';
       e.client.style.height = h + 'px';
-      if (e.shown) VermoPage.placeForm(e);
+      if (e.shown) VermoPage.fitScale();
       return;
     }
     e.x = x; e.y = y; e.w = w; e.h = h;
@@ -372,7 +394,7 @@ mergeInto(LibraryManager.library, {
     if (modal && !e.backdrop) e.backdrop = VermoDialogs.backdrop(e.el);
     e.el.style.display = '';
     e.shown = true;
-    VermoPage.placeForm(e);
+    if (e === VermoPage.mainForm()) VermoPage.fitScale(); else VermoPage.placeForm(e);
     var first = e.el.querySelector('.vermo-textbox:focus') || (e.focus && VermoPage.elements[e.focus]);
     if (first && first.el) {
       first.el.focus();

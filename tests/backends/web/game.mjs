@@ -157,6 +157,12 @@ export async function tick(page, times = 1, ms = 1000) {
   for (let k = 0; k < times; ++k) await page.evaluate((ms) => window.vermoTest.tick(ms), ms);
 }
 
+// Where the field's canvas stands on the page, in CSS pixels.
+export async function fieldBox(page) {
+  const {field} = await handles(page);
+  return field.boundingBox();
+}
+
 // The field's whole buffer, to see that a gesture left every cell as it was.
 export async function fieldPixels(page) {
   const {field} = await handles(page);

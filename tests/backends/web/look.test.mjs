@@ -6,7 +6,7 @@ import {readFileSync} from 'node:fs';
 import {describe, test} from 'node:test';
 
 import {BROWSERS, decodePng} from '../../../scripts/web/browsers.mjs';
-import {QT_CLIENT, menu, openGame, withBrowser} from './game.mjs';
+import {QT_CLIENT, fieldBox, menu, openGame, withBrowser} from './game.mjs';
 
 const CLIENT = '.vermo-form[data-caption="Вермо"] .vermo-client';
 
@@ -41,8 +41,9 @@ for (const name of BROWSERS) {
     const state = withBrowser(name);
     const qt = decodePng(readFileSync(QT_CLIENT));
 
-    // A ratio of 1.5 draws at the whole scale below it: each picture pixel one screen pixel.
-    for (const [ratio, scale] of [[1, 1], [2, 2], [1.5, 1]]) {
+    // A fractional ratio draws at the whole scale below it: at 1.5 each picture pixel is one
+    // screen pixel, at 2.5 a block of 2 x 2.
+    for (const [ratio, scale] of [[1, 1], [1.1, 1], [1.25, 1], [1.5, 1], [1.75, 1], [2, 2], [2.5, 2], [3, 3]]) {
       test(`client area at device pixel ratio ${ratio} is the Qt build's, each pixel ${scale} x ${scale}`, async () => {
         const page = await openGame(state, {ratio});
         const box = await (await page.$(CLIENT)).boundingBox();
@@ -52,6 +53,31 @@ for (const name of BROWSERS) {
         const shot = crop(screen, Math.round(box.x * ratio), Math.round(box.y * ratio),
           Math.round(box.width * ratio), Math.round(box.height * ratio));
         assert.equal(firstDifference(qt, shot, scale), null);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+    }
+
+    // A phone: the whole window on the screen at the largest whole scale that fits, and the
+    // page no larger than the viewport (nothing to scroll to).
+    for (const {width, height, ratio, level, scale} of [
+      {width: 360, height: 640, ratio: 3, level: 'Профессионал', scale: 2},
+      {width: 360, height: 640, ratio: 2, level: 'Профессионал', scale: 1},
+      {width: 412, height: 915, ratio: 2.625, level: 'Новичок', scale: 2},
+      {width: 412, height: 915, ratio: 2.625, level: 'Профессионал', scale: 2},
+    ]) {
+      test(`a ${width} x ${height} screen at ratio ${ratio} shows "${level}" whole, ${scale} screen pixels a picture pixel`, async () => {
+        const page = await openGame(state, {width, height, ratio, touch: true});
+        await menu(page, 'Игра', level);
+        const main = await (await page.$('.vermo-form[data-caption="Вермо"]')).boundingBox();
+        assert.ok(main.x >= 0 && main.y >= 0 && main.x + main.width <= width && main.y + main.height <= height,
+          `the window at ${JSON.stringify(main)}`);
+        const field = await fieldBox(page);
+        const pictureWidth = await page.$eval(`${CLIENT} > canvas.vermo-canvas:not([style*="display: none"])`, (c) => c.width);
+        assert.equal(Math.round(field.width * ratio), pictureWidth * scale);
+        const page_ = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+          document.body.scrollWidth, document.body.scrollHeight]);
+        assert.deepEqual(page_, [width, height, width, height]);
         assert.deepEqual(page.problems, []);
         await page.close();
       });

@@ -10,7 +10,7 @@ import {describe, test} from 'node:test';
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
   CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, cellPoint, clickCell, clickFace, displayDigits,
-  faceHeight, fieldPixels, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
+  faceHeight, fieldBox, fieldPixels, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
   withBrowser,
 } from './game.mjs';
 
@@ -76,6 +76,39 @@ for (const name of BROWSERS) {
         document.querySelector('canvas.vermo-canvas').dispatchEvent(
           new MouseEvent('contextmenu', {bubbles: true, cancelable: true, button: 2})));
       assert.equal(menuShown, false);
+      await page.close();
+    });
+
+    // At a fractional ratio a CSS pixel is more than a screen pixel: each screen pixel column
+    // of a row must still reach its own cell, the border columns between cells included.
+    // Firefox's driver takes the mouse only to whole CSS pixels: there the page gets the
+    // events a mouse would send it, at the fractional place, from the page itself.
+    const rightClickAt = name === 'chromium'
+      ? (page, x, y) => page.mouse.click(x, y, {button: 'right'})
+      : (page, x, y) => page.evaluate((x, y) => {
+        const at = {clientX: x, clientY: y, button: 2, buttons: 2, bubbles: true, pointerType: 'mouse', isPrimary: true};
+        const target = document.elementFromPoint(x, y);
+        target.dispatchEvent(new PointerEvent('pointerdown', at));
+        target.dispatchEvent(new MouseEvent('mousedown', at));
+        target.dispatchEvent(new PointerEvent('pointerup', {...at, buttons: 0}));
+        target.dispatchEvent(new MouseEvent('mouseup', {...at, buttons: 0}));
+      }, x, y);
+    test('at device pixel ratio 1.5 every screen pixel column presses its own cell', async () => {
+      const ratio = 1.5;
+      const page = await openGame(state, {search: SCRIPTED, ratio});
+      await page.keyboard.press('F3');
+      const {x: left, y: top} = await fieldBox(page);
+      const y = top + (2 + 8.5) / ratio;
+      const wrong = [];
+      for (let column = 2; column < 2 + 9 * 17; ++column) {
+        const i = Math.floor((column - 2) / 17) + 1;
+        // A quarter into the column: a browser may round the place to a whole screen pixel.
+        const x = left + (column + 0.25) / ratio;
+        await rightClickAt(page, x, y);
+        if ((await cellLook(page, i, 1)) !== FLAGGED) wrong.push(column);
+        await rightClickAt(page, x, y);
+      }
+      assert.deepEqual(wrong, []);
       await page.close();
     });
 
