@@ -47,7 +47,8 @@ void PreferFramedPlatform() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) return;  // no XWayland to go to
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
     if (!wayland || CompositorDrawsFrames()) return;
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // Should the X server turn the game away, Qt falls back to the compositor.
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
 }  // namespace qtui

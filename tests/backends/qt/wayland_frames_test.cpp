@@ -34,7 +34,7 @@ public:
         for (const wl_interface& interface : interfaces_) wl_global_create(display_, &interface, 1, nullptr, NoBind);
         listening_ = wl_display_add_socket(display_, socket.c_str()) == 0;
         wl_event_loop* loop = wl_display_get_event_loop(display_);
-        wl_event_loop_add_fd(loop, wake_, WL_EVENT_READABLE, [](int, uint32_t, void*) { return 0; }, nullptr);
+        waker_ = wl_event_loop_add_fd(loop, wake_, WL_EVENT_READABLE, [](int, uint32_t, void*) { return 0; }, nullptr);
         thread_ = std::thread([this, loop] {
             while (!stop_) {
                 wl_display_flush_clients(display_);
@@ -48,6 +48,7 @@ public:
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
         thread_.join();
+        wl_event_source_remove(waker_);
         wl_display_destroy(display_);
         ::close(wake_);
     }
@@ -60,6 +61,7 @@ private:
     std::vector<wl_interface> interfaces_;  // reserved above: the globals point into it
     bool listening_ = false;
     int wake_ = ::eventfd(0, EFD_CLOEXEC);
+    wl_event_source* waker_ = nullptr;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
 };
@@ -145,7 +147,7 @@ TEST_P(Platform, GoesToXWaylandOnlyForAFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Platform,
-    ::testing::Values(PlatformCase{"FramelessGoesToXWayland", false, std::nullopt, ":0", "xcb"},
+    ::testing::Values(PlatformCase{"FramelessGoesToXWayland", false, std::nullopt, ":0", "xcb;wayland"},
                       PlatformCase{"FramedStaysNative", true, std::nullopt, ":0", std::nullopt},
                       PlatformCase{"WithoutXWaylandStaysNative", false, std::nullopt, std::nullopt, std::nullopt},
                       PlatformCase{"ThePlayersChoiceStands", false, "wayland", ":0", "wayland"}),

@@ -9,6 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 entry=$(ls "$here"/../../../packaging/*.desktop)
 guard=20   # seconds: only a guard against a game or a server that never answers
 
+# Under the sanitizers: the X keyboard library hands strndup a buffer without its terminator,
+# which the strict string checks take for an overflow of the library's own.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+
 work=$(mktemp -d /tmp/vermo-x11-XXXXXX)
 started=""
 cleanup() {
