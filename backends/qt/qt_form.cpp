@@ -64,6 +64,13 @@ void FormWindow::changeEvent(QEvent* event) {
 void BringModalBack() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // A Wayland program can neither raise a window nor learn that it was minimised; shown
+        // anew, the window is placed over its owner and in front, as when it first opened.
+        modal->hide();
+        modal->show();
+        return;
+    }
     if (modal->windowState() & Qt::WindowMinimized) modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
     modal->raise();
     modal->activateWindow();
