@@ -21,11 +21,13 @@ struct Goal {
     const char* measured;
     const char* floor;
     double most;  // times the floor
+    const char* otherFloor = nullptr;  // when set, the faster of the two is the floor
 };
 
 constexpr Goal Goals[] = {
-    {"BM_OpenCells/32761", "BM_FillFloor/32761", 1.5},
+    {"BM_OpenCells/32761", "BM_FillFloor/32761", 1.3, "BM_ScanFillFloor/32761"},
     {"BM_ReleaseOpensField/32761", "BM_PaintFloor/32761", 1.2},
+    {"BM_ReleaseOpensField/32761", "BM_PaintFloorOnCores/32761", 1.2},
 };
 
 // The console's report, keeping each benchmark's seconds per iteration for the goals.
@@ -36,18 +38,34 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
+            if (run.error_occurred) failed_.push_back(NameOf(run) + ": " + run.error_message);
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
                 seconds_[NameOf(run)].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+        }
     }
 
+    // A benchmark that found it had not done the work it names, which fails the run.
+    bool PrintFailures() const {
+        for (const std::string& failure : failed_) std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+        return failed_.empty();
+    }
+
+    // The goals whose benchmarks ran, each with the floor it is divided by.
     void PrintGoals() {
         std::printf("\nGoals (measured / floor, at most):\n");
         for (const Goal& goal : Goals) {
-            if (!seconds_.contains(goal.measured) || !seconds_.contains(goal.floor)) continue;
-            const double ratio = Median(seconds_[goal.measured]) / Median(seconds_[goal.floor]);
-            std::printf("  %-28s / %-22s %5.2f  (%.1f) %s\n", goal.measured, goal.floor, ratio, goal.most,
-                        ratio <= goal.most ? "met" : "NOT MET");
+            const char* floor = goal.floor;
+            if (goal.otherFloor != nullptr && seconds_.contains(goal.otherFloor) &&
+                (!seconds_.contains(floor) || Median(seconds_[goal.otherFloor]) < Median(seconds_[floor])))
+                floor = goal.otherFloor;
+            if (!seconds_.contains(goal.measured) || !seconds_.contains(floor)) continue;
+            const double measured = Median(seconds_[goal.measured]), least = Median(seconds_[floor]);
+            const double ratio = measured / least;
+            std::printf("  %-28s / %-26s %5.2f  (%.1f) %s   %s, the floor %s\n", goal.measured, floor, ratio, goal.most,
+                        ratio <= goal.most ? "met" : "NOT MET", Time(measured).c_str(), Time(least).c_str());
+            if (goal.otherFloor != nullptr)
+                std::printf("  %-28s   (the faster of %s and %s)\n", "", goal.floor, goal.otherFloor);
         }
     }
 
@@ -58,6 +76,15 @@ private:
         return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
     }
 
+    static std::string Time(double seconds) {
+        char text[32];
+        if (seconds >= 1e-3)
+            std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+        return text;
+    }
+
     // Of the repetitions, if there were several.
     static double Median(std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -66,6 +93,7 @@ private:
     }
 
     std::map<std::string, std::vector<double>> seconds_;
+    std::vector<std::string> failed_;
 };
 
 }  // namespace
@@ -77,6 +105,7 @@ int main(int argc, char* argv[]) {
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintGoals();
+    const bool checked = reporter.PrintFailures();
     benchmark::Shutdown();
-    return 0;
+    return checked ? 0 : 1;
 }

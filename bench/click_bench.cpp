@@ -221,8 +221,8 @@ double Median(std::vector<double> values) {
 void Report(const char* what, const std::vector<double>& times, double goal) {
     const double median = Median(times);
     const auto [low, high] = std::minmax_element(times.begin(), times.end());
-    std::printf("  %-44s %6.2f ms (%.2f-%.2f, %zu clicks)  (%.1f) %s\n", what, median, *low, *high, times.size(), goal,
-                median <= goal ? "met" : "NOT MET");
+    std::printf("  %-44s %6.2f ms (%.2f-%.2f, %zu clicks)  (%.1f ms, the floor a player notices) %s\n", what, median, *low,
+                *high, times.size(), goal, median <= goal ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -261,8 +261,9 @@ int main(int argc, char* argv[]) {
     Report("release opening one cell of it", one, 1.0);
     if (!server.empty()) {
         const auto [low, high] = std::minmax_element(server.begin(), server.end());
-        std::printf("  of which no client can save: the X server's own copy of such a field, %.2f ms (%.2f-%.2f)\n",
-                    Median(server), *low, *high);
+        std::printf("  of which no client can save: the X server's own copy of such a field, %.2f ms (%.2f-%.2f);"
+                    " the whole-field release is %.2fx that\n",
+                    Median(server), *low, *high, Median(whole) / Median(server));
     }
     return status;
 }

@@ -4,9 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/mdlFunctions.h"
 #include "core/reference_sweep.h"
@@ -27,10 +32,19 @@ public:
     void SetPicture(const platform::Picture&) override {}
     void Cls() override {}
     void PaintPicture(const platform::Picture& picture, float x, float y) override {
+        ++painted;
         benchmark::DoNotOptimize(picture.Data());
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
     }
+    // Taken as a real surface takes a batch: in one call.
+    void PaintPictures(std::span<const PictureAt> paints) override {
+        painted += static_cast<std::int64_t>(paints.size());
+        benchmark::DoNotOptimize(paints.data());
+    }
+
+    // The paints that came, so a benchmark can check it timed the work it names.
+    std::int64_t painted = 0;
 };
 
 // The main window on the in-memory backend, its displays and field swapped for discarding ones.
@@ -60,6 +74,9 @@ public:
         m::NewGame();
     }
 
+    std::int64_t FieldPaints() const { return field_.painted; }
+    void ForgetPaints() { field_.painted = 0; }
+
 private:
     testsupport::TestSystem system_;
     std::unique_ptr<platform::Form> form_;
@@ -74,12 +91,22 @@ std::pair<int, int> FieldFor(std::int64_t cells) {
     return {side, side};
 }
 
+// Whether every cell of the field shows opened, and the surface took one paint per cell a time.
+bool OpenedWhole(const Window& window, std::int64_t times, std::int64_t cells) {
+    for (int i = 1; i <= m::intWidth; ++i)
+        for (int j = 1; j <= m::intHeight; ++j)
+            if (m::arrCells(i, j) != m::CELL_EMPTY) return false;
+    return window.FieldPaints() == times * cells;
+}
+
 // Opening an opened empty field does the same work again: every cell is reached anew.
 void OpenWholeField(benchmark::State& state, void (*open)(std::int16_t, std::int16_t)) {
     Window window;
     const auto [w, h] = FieldFor(state.range(0));
     window.EmptyField(w, h);
+    window.ForgetPaints();
     for (auto _ : state) open(1, 1);
+    if (!OpenedWhole(window, state.iterations(), state.range(0))) state.SkipWithError("the field was not opened whole");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -134,6 +161,7 @@ void BM_FillFloor(benchmark::State& state) {
     std::vector<std::int32_t> queue(static_cast<std::size_t>(w * h));
     const std::int32_t d0 = -stride, d1 = -stride - 1, d2 = -1, d3 = stride - 1, d4 = stride, d5 = stride + 1,
                        d6 = 1, d7 = -stride + 1;
+    std::int32_t reached = 0;
     for (auto _ : state) {
         std::fill(marks.begin(), marks.end(), std::uint8_t{1});
         for (int i = 1; i <= w; ++i) std::fill_n(marks.begin() + i * stride + 1, h, std::uint8_t{0});
@@ -154,17 +182,128 @@ void BM_FillFloor(benchmark::State& state) {
                 continue;
             }
             cell[c] = m::CELL_EMPTY;
-            for (const std::int32_t d : {d0, d1, d2, d3, d4, d5, d6, d7})
-                if (!mark[c + d]) {
-                    mark[c + d] = 1;
-                    pending[tail++] = c + d;
+            // One call per offset: offsets read from an array would be reloaded after each
+            // byte store, which may alias it.
+            const auto reach = [&](std::int32_t n) {
+                if (!mark[n]) {
+                    mark[n] = 1;
+                    pending[tail++] = n;
                 }
+            };
+            reach(c + d0), reach(c + d1), reach(c + d2), reach(c + d3);
+            reach(c + d4), reach(c + d5), reach(c + d6), reach(c + d7);
         }
         benchmark::DoNotOptimize(cells.data());
+        reached = tail;
     }
+    if (reached != w * h || cells[static_cast<std::size_t>(w * stride + h)] != m::CELL_EMPTY)
+        state.SkipWithError("the fill did not reach every cell");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FillFloor)->Arg(10000)->Arg(32761)->Repetitions(5);
+
+// The mines around each of a column's `h` cells, from the columns left of it, its own and right
+// of it, eight cells at a time where the processor can.
+void CountColumn(const std::int16_t* l, const std::int16_t* c, const std::int16_t* r, std::uint8_t* to, int h) {
+    int j = 1;
+#if defined(__SSE2__)
+    const __m128i mined = _mm_set1_epi16(1);
+    const auto at = [mined](const std::int16_t* from) {
+        return _mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), mined), mined);
+    };
+    for (; j + 8 <= h + 1; j += 8) {
+        const __m128i sum = _mm_add_epi16(
+            _mm_add_epi16(_mm_add_epi16(at(l + j - 1), at(l + j)), _mm_add_epi16(at(l + j + 1), at(c + j - 1))),
+            _mm_add_epi16(_mm_add_epi16(at(c + j + 1), at(r + j - 1)), _mm_add_epi16(at(r + j), at(r + j + 1))));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + j), _mm_packus_epi16(sum, sum));
+    }
+#endif
+    for (; j <= h; ++j)
+        to[j] = static_cast<std::uint8_t>((l[j - 1] == 1) + (l[j] == 1) + (l[j + 1] == 1) + (c[j - 1] == 1) + (c[j + 1] == 1) +
+                                          (r[j - 1] == 1) + (r[j] == 1) + (r[j + 1] == 1));
+}
+
+// The other floor of the cascade, the least the same result costs: a scanline fill down runs of
+// a column over the same framed grids. A column's mine counts are taken in memory order the
+// first time the fill comes near it; then the states and one paint record per opened cell are
+// written column by column, as the cascade hands them on.
+void BM_ScanFillFloor(benchmark::State& state) {
+    const auto [w, h] = FieldFor(state.range(0));
+    const std::int32_t stride = h + 2;
+    const auto framed = static_cast<std::size_t>((w + 2) * stride);
+    const std::vector<std::int16_t> mines(framed, 0);
+    std::vector<std::int16_t> cells(framed, m::CELL_CLOSED);
+    std::vector<std::uint8_t> marks(framed), counts(framed), counted(static_cast<std::size_t>(w) + 2);
+    std::vector<std::int32_t> seeds;
+    seeds.reserve(static_cast<std::size_t>(w * h));
+    std::vector<platform::PictureBox::PictureAt> paints;
+    paints.reserve(static_cast<std::size_t>(w * h));
+    const std::array<platform::Picture, 2> pictures{};  // the empty cell's and a number's
+    std::int64_t painted = 0;
+    for (auto _ : state) {
+        std::fill(marks.begin(), marks.end(), std::uint8_t{1});
+        for (int i = 1; i <= w; ++i) std::fill_n(marks.begin() + i * stride + 1, h, std::uint8_t{0});
+        std::fill(counted.begin(), counted.end(), std::uint8_t{0});
+        const std::int16_t* const mine = mines.data();
+        std::int16_t* const cell = cells.data();
+        std::uint8_t* const mark = marks.data();
+        std::uint8_t* const count = counts.data();
+        const auto countColumn = [&](int i) {
+            if (i < 1 || i > w || counted[static_cast<std::size_t>(i)]) return;
+            counted[static_cast<std::size_t>(i)] = 1;
+            CountColumn(mine + (i - 1) * stride, mine + i * stride, mine + (i + 1) * stride, count + i * stride, h);
+        };
+        // A mark is 1 once reached, 2 once spread from: opened empty.
+        const auto clearAt = [&](std::int32_t c) { return !mark[c] && count[c] == 0; };
+        countColumn(1);
+        seeds.assign(1, stride + 1);
+        while (!seeds.empty()) {
+            const std::int32_t seed = seeds.back();
+            seeds.pop_back();
+            if (mark[seed]) continue;
+            std::int32_t top = seed, bottom = seed;
+            while (clearAt(top - 1)) --top;
+            while (clearAt(bottom + 1)) ++bottom;
+            std::fill(mark + top, mark + bottom + 1, std::uint8_t{2});
+            if (!mark[top - 1]) mark[top - 1] = 1;
+            if (!mark[bottom + 1]) mark[bottom + 1] = 1;
+            // Beside the run: each stretch of clear cells is one seed, the others are reached.
+            const int i = seed / stride;
+            for (const int beside : {i - 1, i + 1}) {
+                countColumn(beside);
+                const std::int32_t side = (beside - i) * stride;
+                bool inStretch = false;
+                for (std::int32_t c = top - 1 + side; c <= bottom + 1 + side; ++c) {
+                    const bool clear = clearAt(c);
+                    if (clear && !inStretch) seeds.push_back(c);
+                    if (!mark[c] && !clear) mark[c] = 1;
+                    inStretch = clear;
+                }
+            }
+        }
+        paints.clear();
+        for (int i = 1; i <= w; ++i) {
+            const float x = m::CellCorner(i);
+            for (int j = 1; j <= h; ++j) {
+                const std::int32_t c = i * stride + j;
+                if (mark[c] == 2) {
+                    cell[c] = m::CELL_EMPTY;
+                    paints.push_back({&pictures[0], x, m::CellCorner(j)});
+                } else if (mark[c] == 1) {
+                    if (cell[c] != m::CELL_FLAG) cell[c] = count[c];
+                    paints.push_back({&pictures[1], x, m::CellCorner(j)});
+                }
+            }
+        }
+        painted += static_cast<std::int64_t>(paints.size());
+        benchmark::DoNotOptimize(paints.data());
+        benchmark::DoNotOptimize(cells.data());
+    }
+    if (painted != state.iterations() * w * h || cells[static_cast<std::size_t>(w * stride + h)] != m::CELL_EMPTY)
+        state.SkipWithError("the fill did not reach every cell");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScanFillFloor)->Arg(10000)->Arg(32761)->Repetitions(5);
 
 void BM_NewGame(benchmark::State& state) {
     Window window;

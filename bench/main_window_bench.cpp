@@ -18,6 +18,7 @@
 #include "backends/qt/qt_form.h"
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_picture_box.h"
+#include "backends/qt/row_workers.h"
 #include "backends/qt/qt_system.h"
 
 namespace {
@@ -118,18 +119,31 @@ void BM_ReleaseOpensField(benchmark::State& state) {
     m::intNewMines = 0;
     QWidget* field = static_cast<qtui::QtPictureBox*>(window.Controls().picGame)->ClientWidget();
     const QPoint at = field->mapTo(form.Window(), QPoint(8, 8));
+    const int side = Side(state);
+    // The last cell's corner: white on a closed tile, grey on an opened one.
+    const QPoint last((side - 1) * m::CELL_PIXELS, (side - 1) * m::CELL_PIXELS);
+    const auto lastShown = [&] { return static_cast<qtui::SurfaceClient*>(field)->Image().pixel(last) & 0xFFFFFFu; };
     for (auto _ : state) {
         state.PauseTiming();
         m::NewGame();
         QCoreApplication::processEvents();
+        if (m::arrCells(side, side) != m::CELL_CLOSED || lastShown() != 0xFFFFFFu) {
+            state.SkipWithError("the new game's field is not closed");
+            break;
+        }
         QTest::mousePress(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
         state.ResumeTiming();
         QTest::mouseRelease(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();  // the surface repaints what changed
         // The image takes the paints a little after the window has them: still the release's work.
-        benchmark::DoNotOptimize(static_cast<qtui::SurfaceClient*>(field)->Image().constBits());
+        const unsigned shown = lastShown();
+        state.PauseTiming();
+        if (m::arrCells(side, side) != m::CELL_EMPTY || shown == 0xFFFFFFu) {
+            state.SkipWithError("the release did not open the whole field");
+            break;
+        }
+        state.ResumeTiming();
     }
-    if (m::arrCells(Side(state), Side(state)) != m::CELL_EMPTY) state.SkipWithError("the field did not open");
     platform::SetSystem(nullptr);
 }
 BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -183,5 +197,39 @@ void BM_PaintFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintFloor)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The same floor on as many cores as the release shares its rows among, each core taking a
+// band of tile rows: it puts each pixel row of its band together in the surface's image and
+// copies it to the window while the row is still in its cache.
+void BM_PaintFloorOnCores(benchmark::State& state) {
+    BareField field(state);
+    QImage window(field.surface.size(), qtui::SurfaceFormat);
+    constexpr int tilePixels = 16;
+    constexpr std::size_t tileBytes = tilePixels * 4, pitchBytes = m::CELL_PIXELS * 4;
+    if (field.tile.width() != tilePixels || field.tile.height() != tilePixels) state.SkipWithError("not a 16-pixel tile");
+    qtui::RowWorkers workers;
+    const int parts = qtui::RowWorkers::Parts();
+    uchar* const surface = field.surface.bits();
+    uchar* const shown = window.bits();
+    const qsizetype stride = field.surface.bytesPerLine();
+    const auto rowBytes = static_cast<std::size_t>(field.surface.width()) * 4;
+    for (auto _ : state) {
+        workers.Run(parts, [&](int part) {
+            for (int j = field.side * part / parts; j < field.side * (part + 1) / parts; ++j)
+                for (int y = 0; y < tilePixels; ++y) {
+                    const qsizetype line = (j * m::CELL_PIXELS + y) * stride;
+                    uchar* to = surface + line;
+                    const uchar* from = field.tile.constScanLine(y);
+                    for (int i = 0; i < field.side; ++i, to += pitchBytes) std::memcpy(to, from, tileBytes);
+                    std::memcpy(shown + line, surface + line, rowBytes);
+                }
+        });
+        benchmark::DoNotOptimize(window.constBits());
+    }
+    if (window.pixel(window.width() - 2, window.height() - 2) != field.tile.pixel(15, 15))
+        state.SkipWithError("the window does not show the tiles");
+    state.counters["cores"] = parts;
+}
+BENCHMARK(BM_PaintFloorOnCores)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
 }  // namespace
