@@ -221,7 +221,7 @@ double Median(std::vector<double> values) {
 void Report(const char* what, const std::vector<double>& times, double goal) {
     const double median = Median(times);
     const auto [low, high] = std::minmax_element(times.begin(), times.end());
-    std::printf("  %-44s %6.2f ms (%.2f-%.2f, %zu clicks)  (%.1f ms, the floor a player notices) %s\n", what, median, *low,
+    std::printf("  %-44s %6.2f ms (%.2f-%.2f, %zu clicks)  (%.1f ms, what a player notices) %s\n", what, median, *low,
                 *high, times.size(), goal, median <= goal ? "met" : "NOT MET");
 }
 

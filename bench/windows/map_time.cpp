@@ -26,6 +26,8 @@ double TimeToMap(Display* display, char** command) {
     const pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);  // a group of its own, so that everything it starts ends with it
+        // A bus launched for the display would leave the group and outlive the run.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vermo-no-session-bus", 0);
         execvp(command[0], command);
         _exit(127);
     }

@@ -285,7 +285,9 @@ TEST_F(Folders, LostDisplayStillWritesTheNewBestTime) {
     ASSERT_FALSE(display.empty()) << "Xvfb gave no display number";
 
     WriteFile(records_, Le16({100, 200, 999}));
-    std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + display, "XDG_DATA_HOME=" + dataHome_.string()};
+    // No session bus: Qt on a display would otherwise have one launched, outliving the test.
+    std::vector<std::string> env{"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + display, "XDG_DATA_HOME=" + dataHome_.string(),
+                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dataHome_ / "no-session-bus").string()};
     // The keyboard library under Qt's xcb plugin copies names with strndup from buffers of
     // exactly their length, which is sound, but which strict string checks take for an
     // overflow; and a process that Qt exits in the middle of its event loop frees nothing.
