@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <system_error>
-
 #include "backends/win32/win32_handles.h"
 #include "backends/win32/win32_units.h"
 
@@ -144,10 +141,14 @@ bool WindowsServices::FileExists(const std::string& path) {
 }
 
 bool WindowsServices::MakeDirectories(const std::string& path) {
-    const std::filesystem::path dir(Wide(path));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return std::filesystem::is_directory(dir, ec);
+    // Each folder on the way, from the top: a drive or a share's root refuses, and one that is
+    // there already too; whether the last one is a folder at the end is what counts.
+    const std::wstring dir = Wide(path);
+    for (std::size_t at = dir.find_first_of(L"\\/", 1); at != std::wstring::npos; at = dir.find_first_of(L"\\/", at + 1))
+        CreateDirectoryW(dir.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(dir.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string WindowsServices::AppPath() {
