@@ -136,9 +136,8 @@ async function openWholeField(browser) {
 // each release, timed the same way.
 async function bareField(browser) {
   const {context, page} = await freshPage(browser, 3200, 3500);
-  await page.goto(server.url + 'LICENSE-fonts.txt', {waitUntil: 'load'});
+  await page.setContent(`<canvas id="c" width="${FIELD_PX}" height="${FIELD_PX}" style="display:block"></canvas>`);
   await page.evaluate((px) => {
-    document.body.innerHTML = `<canvas id="c" width="${px}" height="${px}" style="display:block"></canvas>`;
     const canvas = document.getElementById('c');
     const context = canvas.getContext('2d');
     // Two greys in turn, made beforehand, so no frame is skipped as unchanged; each put as the
