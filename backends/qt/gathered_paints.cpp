@@ -207,7 +207,7 @@ void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
         void End(int, uchar*) const {}
     };
     const int parts = PartsFor(image, from, to, 1);
-    rowWorkers_.Run(parts, [&](int part) {
+    RowWorkers::Shared().Run(parts, [&](int part) {
         const int first = from + (to - from + 1) * part / parts;
         const int last = from + (to - from + 1) * (part + 1) / parts - 1;
         CopyRows(image, first - gathered_.top, last - gathered_.top, scratch_[static_cast<std::size_t>(part)], InPlace{bits, stride});
@@ -240,7 +240,7 @@ void GatheredPaints::ShowRows(const QImage& image, const QRect& area, const RowS
         void End(int y, uchar* line) const { shown(y, line); }
     };
     const int parts = PartsFor(image, from, to, 2);
-    rowWorkers_.Run(parts, [&](int part) {
+    RowWorkers::Shared().Run(parts, [&](int part) {
         const int first = from + (to - from + 1) * part / parts;
         const int last = from + (to - from + 1) * (part + 1) / parts - 1;
         const int a = std::max(first, copyFrom), b = std::min(last, copyTo);

@@ -134,7 +134,6 @@ private:
     int nextRow_ = -1;
     // Less than this many bytes for each core is copied faster by one than shared out.
     static constexpr std::int64_t BytesPerPart = 256 * 1024;
-    RowWorkers rowWorkers_;
     std::vector<Scratch> scratch_;
 };
 

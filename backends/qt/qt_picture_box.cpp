@@ -35,6 +35,36 @@ std::int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
     return code;
 }
 
+const QImage& PaintedImage::Applied() {
+    if (!paints_.Empty()) paints_.ApplyTo(image_);
+    return image_;
+}
+
+void PaintedImage::Fit(QSize size, const QColor& back) {
+    if (size_ == size) return;
+    // The gathered paints were clipped to the image as it was.
+    Applied();
+    QImage grown(std::max(1, size.width()), std::max(1, size.height()), SurfaceFormat);
+    const platform::ConstWordsView before = image_.isNull() ? platform::ConstWordsView{} : WordsOf(image_);
+    platform::KeepWhatWasPainted(WordsOf(grown), before, back.rgb(), {0, 0, grown.width(), grown.height()});
+    image_ = std::move(grown);
+    size_ = size;
+}
+
+void PaintedImage::Fill(const QColor& colour) {
+    paints_.Discard();
+    image_.fill(colour);
+}
+
+std::size_t PaintedImage::Gather(std::span<const platform::PictureAtPx> paints) {
+    return paints_.AddAll(image_, image_.size(), paints);
+}
+
+void PaintedImage::Draw(QPainter& painter, const QRect& area) {
+    if (!paints_.Empty()) paints_.ApplyRows(image_, area.bottom());
+    painter.drawImage(area, image_, area);
+}
+
 SurfaceClient::SurfaceClient(QWidget* parent)
     : QWidget(parent), back_(ToQColor(platform::DefaultBackColor)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,9 +72,8 @@ SurfaceClient::SurfaceClient(QWidget* parent)
 
 void SurfaceClient::Clear() {
     FitImage();
-    paints_.Discard();  // the fill covers all they would have painted
-    image_.fill(back_);
-    changed_ = image_.rect();
+    image_.Fill(back_);
+    changed_ = rect();
     AskRepaint();
 }
 
@@ -55,19 +84,15 @@ void SurfaceClient::Paint(const platform::Picture& picture, int x, int y) {
 
 void SurfaceClient::PaintAll(std::span<const platform::PictureAtPx> paints) {
     FitImage();
-    if (paints_.AddAll(image_, imageSize_, paints) > 0) AskRepaint();
-}
-
-void SurfaceClient::ApplyPaints(int lastRow) const {
-    if (!paints_.Empty()) paints_.ApplyRows(image_, lastRow);
+    if (image_.Gather(paints) > 0) AskRepaint();
 }
 
 void SurfaceClient::ApplyLater() {
-    if (paints_.Empty() || applyAsked_) return;
+    if (!image_.Pending() || applyAsked_) return;
     applyAsked_ = true;
     QTimer::singleShot(ApplyAfterMs, this, [this] {
         applyAsked_ = false;
-        ApplyPaints(std::numeric_limits<int>::max());
+        image_.Applied();
     });
 }
 
@@ -78,7 +103,7 @@ void SurfaceClient::AskRepaint() {
     QMetaObject::invokeMethod(
         this, [this] {
             repaintAsked_ = false;
-            const QRect changed = std::exchange(changed_, QRect()).united(paints_.TakeArea());
+            const QRect changed = std::exchange(changed_, QRect()).united(image_.TakeArea());
             if (changed.height() < 2 * BandRows || !ShowsBandsSooner()) {
                 update(changed);
                 return;
@@ -157,33 +182,22 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect().intersected(rect());
     FitImage();
     QPoint offset;
-    if (QImage* target = RowTarget(painter, *event, area, offset)) {
+    if (QImage* target = PlainPaintForced() ? nullptr : RowTarget(painter, *event, area, offset)) {
         // A field's worth of rows is shared out among the cores: each puts its rows together
         // and copies them on to the window while they are still in its cache. The image takes
         // the paints later, when the display server no longer shares the memory's bandwidth.
         uchar* const to = target->bits();
         const qsizetype toStride = target->bytesPerLine();
         const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-        paints_.ShowRows(image_, area, [&](int y, const uchar* row) {
+        image_.ShowRows(area, [&](int y, const uchar* row) {
             StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4, row + area.left() * 4, bytes);
             StreamDone();
         });
+        ++framesByRows_;
         ApplyLater();
         return;
     }
-    ApplyPaints(area.bottom());
-    painter.drawImage(area, image_, area);
-}
-
-void SurfaceClient::FitImage() const {
-    if (imageSize_ == size()) return;
-    // The gathered paints were clipped to the image as it was.
-    ApplyPaints(std::numeric_limits<int>::max());
-    QImage grown(std::max(1, width()), std::max(1, height()), SurfaceFormat);
-    const platform::ConstWordsView before = image_.isNull() ? platform::ConstWordsView{} : WordsOf(image_);
-    platform::KeepWhatWasPainted(WordsOf(grown), before, back_.rgb(), {0, 0, grown.width(), grown.height()});
-    image_ = std::move(grown);
-    imageSize_ = image_.size();
+    image_.Draw(painter, area);
 }
 
 void SurfaceClient::mousePressEvent(QMouseEvent* event) {

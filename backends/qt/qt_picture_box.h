@@ -5,6 +5,7 @@
 // anything reads it.
 
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 #include <limits>
@@ -15,14 +16,41 @@
 
 namespace qtui {
 
+// A surface's image and the paints gathered for it, which together are what the surface shows.
+// The image is read only through Applied(), which copies the paints in first, or a row at a
+// time as it will be once they are in.
+class PaintedImage {
+public:
+    // The image with every gathered paint copied in.
+    const QImage& Applied();
+    // Takes `size`, keeping what was painted; new space shows `back`.
+    void Fit(QSize size, const QColor& back);
+    // Fills the image, and forgets the paints gathered: the fill covers all they would paint.
+    void Fill(const QColor& colour);
+    // Gathers the paints, clipped to the image; how many will change something.
+    std::size_t Gather(std::span<const platform::PictureAtPx> paints);
+    bool Pending() const { return !paints_.Empty(); }
+    // The rectangle covered by every paint gathered since the last call.
+    QRect TakeArea() { return paints_.TakeArea(); }
+    // Draws `area` of the image with `painter`, once the paints on its rows are in.
+    void Draw(QPainter& painter, const QRect& area);
+    // Hands on each row of `area` as it will be once the paints are in, leaving the image as it
+    // is; several threads at once (GatheredPaints::ShowRows).
+    void ShowRows(const QRect& area, const GatheredPaints::RowShown& shown) { paints_.ShowRows(image_, area, shown); }
+
+private:
+    QImage image_;
+    QSize size_;  // read once per cell painted, so kept beside the image
+    GatheredPaints paints_;
+};
+
 class SurfaceClient final : public QWidget {
 public:
     explicit SurfaceClient(QWidget* parent);
 
     const QImage& Image() const {
         FitImage();
-        ApplyPaints(std::numeric_limits<int>::max());
-        return image_;
+        return image_.Applied();
     }
     void SetBackColor(const QColor& color) { back_ = color; }
     void Clear();
@@ -30,7 +58,10 @@ public:
     void PaintAll(std::span<const platform::PictureAtPx> paints);
     // The image takes the widget's size, keeping what was painted; new space shows the back colour.
     // Done when the image is next used, so a surface resized twice in a row allocates once.
-    void FitImage() const;
+    void FitImage() const { image_.Fit(size(), back_); }
+    // How many paint events have copied the image into the window's own a row at a time, on
+    // the worker threads: the fast path, which rests on how Qt paints a window.
+    int FramesByRows() const { return framesByRows_; }
 
     std::function<void(QMouseEvent*, bool pressed)> Mouse;
 
@@ -40,8 +71,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Copies the gathered paints into the image, down to `lastRow`.
-    void ApplyPaints(int lastRow) const;
     void AskRepaint();
     // Copies the gathered paints into the image a little later: the window has them already,
     // and anything that reads the image before then copies them first.
@@ -52,13 +81,12 @@ private:
     // Long enough for the display server to have taken in the largest field's bands.
     static constexpr int ApplyAfterMs = 50;
 
-    mutable QImage image_;
-    mutable QSize imageSize_;  // read once per cell painted, so kept beside the image
-    mutable GatheredPaints paints_;
+    mutable PaintedImage image_;
     QColor back_;
     QRect changed_;  // cleared since the last repaint was asked for
     bool repaintAsked_ = false;
     bool applyAsked_ = false;
+    int framesByRows_ = 0;
 };
 
 class SurfaceFrame final : public QWidget {

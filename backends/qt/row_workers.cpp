@@ -2,6 +2,8 @@
 
 #include <QThread>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace qtui {
 
@@ -11,10 +13,20 @@ constexpr int MostParts = 4;  // beyond this, memory, not the cores, sets the pa
 
 }  // namespace
 
+bool PlainPaintForced() {
+    const char* plain = std::getenv("VERMO_PLAIN_PAINT");
+    return plain != nullptr && *plain != '\0' && std::strcmp(plain, "0") != 0;
+}
+
+RowWorkers& RowWorkers::Shared() {
+    static RowWorkers workers;
+    return workers;
+}
+
 int RowWorkers::Parts() {
     // The cores this process may run on, not all the machine's (taskset, a container's share).
     static const int parts = std::clamp(QThread::idealThreadCount(), 1, MostParts);
-    return parts;
+    return PlainPaintForced() ? 1 : parts;
 }
 
 RowWorkers::~RowWorkers() {

@@ -11,6 +11,11 @@
 
 namespace qtui {
 
+// With VERMO_PLAIN_PAINT set to anything but 0, the surfaces paint the plain way: no copy into
+// the window's own image, no rows shared out among threads. It tells a fault of the fast path
+// from one of the game's, and lets the tests compare the two.
+bool PlainPaintForced();
+
 class RowWorkers {
 public:
     RowWorkers() = default;
@@ -18,7 +23,10 @@ public:
     RowWorkers& operator=(const RowWorkers&) = delete;
     ~RowWorkers();
 
-    // How many parts are worth making: the cores, up to a few.
+    // The process's one pool, which every surface shares. Work is run on it from one thread,
+    // the GUI's.
+    static RowWorkers& Shared();
+    // How many parts are worth making: the cores, up to a few; one when the plain path is forced.
     static int Parts();
     // Runs work(0) ... work(parts - 1), at once where there are threads for it, and returns
     // when all have run. One part runs on the calling thread, with no thread started for it.

@@ -1,7 +1,9 @@
 // The Qt backend's surfaces: the persistent image and its border, and the mouse on them.
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,15 +39,21 @@ struct LargeChange {
 
 class LargeChanges : public Backend, public ::testing::WithParamInterface<LargeChange> {};
 
-TEST_P(LargeChanges, ReachTheWindowExactlyAsTheImageHoldsThem) {
-    const LargeChange c = GetParam();
-    platform::PictureBox& box = form_->AddPictureBox();
+// A surface of 700 x 900 pixels filling a form's client area, the form shown and painted once.
+platform::PictureBox& ShownLargeSurface(platform::Form& form) {
+    platform::PictureBox& box = form.AddPictureBox();
     box.SetScaleMode(platform::ScaleMode::Pixels);
     box.SetBorderStyle(platform::BorderStyle::None);
     box.Move(0, 0, 700 * 15, 900 * 15);
-    form_->SetClientSize(700 * 15, 900 * 15);
-    form_->Show();
+    form.SetClientSize(700 * 15, 900 * 15);
+    form.Show();
     QCoreApplication::processEvents();
+    return box;
+}
+
+TEST_P(LargeChanges, ReachTheWindowExactlyAsTheImageHoldsThem) {
+    const LargeChange c = GetParam();
+    platform::PictureBox& box = ShownLargeSurface(*form_);
     const platform::Picture tiles[] = {Pattern(17, 17), Pattern(16, 16), Solid(9, 30, 0x123456)};
     for (int i = 0; i < 42; ++i)
         for (int j = 0; j < 54; ++j) box.PaintPicture(tiles[(i * 7 + j) % 3], float(i * 17 - 3), float(j * 17 - 5));
@@ -72,6 +80,37 @@ INSTANTIATE_TEST_SUITE_P(
                       LargeChange{"GatheredWhenCopiedIntoAWindowWithAlpha", false, QImage::Format_ARGB32_Premultiplied, {11, 2}},
                       LargeChange{"RepaintedThenCopiedIntoAnotherLayout", true, QImage::Format_RGB16, {3, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The fast path rests on how Qt paints a window: into a plain image of the window's own, which
+// the surface writes its rows into on several threads. A Qt that paints otherwise must fail
+// here rather than only slow down; and the switch must force the plain path. Either way the
+// window must end up showing the surface's image.
+TEST_F(Backend, ALargeChangeGoesIntoTheWindowRowByRowUnlessThePlainPathIsForced) {
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain path forced" : "as shipped");
+        if (plain) qputenv("VERMO_PLAIN_PAINT", "1");
+        std::unique_ptr<platform::Form> form = platform::Sys().NewForm(nullptr);
+        platform::PictureBox& box = ShownLargeSurface(*form);
+        auto& client = *static_cast<qtui::SurfaceClient*>(Qt(box).ClientWidget());
+        const int before = client.FramesByRows();
+        const platform::Picture tiles[] = {Pattern(17, 17), Solid(16, 16, 0x654321)};
+        for (int i = 0; i < 42; ++i)
+            for (int j = 0; j < 54; ++j) box.PaintPicture(tiles[(i + j) % 2], float(i * 17), float(j * 17));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(client.FramesByRows() > before, !plain);
+
+        QWidget* window = client.window();
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = client.mapTo(window, QPoint(0, 0)) * window->devicePixelRatio();
+        const QImage& image = client.Image();
+        ASSERT_GE(shown.width(), at.x() + image.width());
+        ASSERT_GE(shown.height(), at.y() + image.height());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(shown.pixel(x + at.x(), y + at.y()), image.pixel(x, y)) << x << "," << y;
+        qunsetenv("VERMO_PLAIN_PAINT");
+    }
+}
 
 TEST_F(Backend, PaintPictureCopiesAtNaturalSizeAndClipsAtTheEdges) {
     platform::PictureBox& box = form_->AddPictureBox();
