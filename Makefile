@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build fuzz soak package package-check windows windows-configure windows-test
+.PHONY: all deps configure build run test bench assets assets-sheet clean sanitize sanitize-build tsan fuzz soak package package-check windows windows-configure windows-test
 
 all: build
 
@@ -64,6 +64,18 @@ sanitize-build: deps-sanitize
 
 sanitize: sanitize-build
 	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the Qt tests and a Qt soak: any report in the game's own code fails the
+# run, and so does one of Qt's that tests/tsan.supp does not name (scripts/tsan-run says how).
+TSAN_BUILD ?= build-tsan
+TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
+TSAN_TARGETS := vermo_qt_tests vermo_qt_scale_tests vermo_qt_pictures_tests vermo_main_window_tests \
+	vermo_dialogs_qt_tests vermo_qt_accessibility_tests vermo_signal_bridge_test vermo_qt_contract_tests vermo_qt_soak
+tsan: deps-sanitize
+	@cmake -S . -B $(TSAN_BUILD) -DVERMO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
+		"-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(TSAN_FLAGS)" >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	@scripts/tsan-run $(TSAN_BUILD) tests/tsan.supp $(JOBS)
 
 # libFuzzer over the records file, for FUZZ_SECONDS; the corpus stays in the build directory.
 FUZZ_BUILD   ?= build-fuzz
