@@ -5,20 +5,23 @@ import {inflateSync} from 'node:zlib';
 
 export const BROWSERS = ['chromium', 'firefox'];
 
-export async function launch(name) {
+// `javascript: false` starts a browser whose pages run no script of their own (the driver's
+// still run).
+export async function launch(name, {javascript = true} = {}) {
   if (name === 'chromium') {
     return puppeteer.launch({
       browser: 'chrome',
       executablePath: '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none', '--hide-scrollbars'],
+      args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none', '--hide-scrollbars',
+        ...(javascript ? [] : ['--blink-settings=scriptEnabled=false'])],
     });
   }
   return puppeteer.launch({
     browser: 'firefox',
     executablePath: '/usr/bin/firefox-esr',
     headless: true,
-    extraPrefsFirefox: {'dom.serviceWorkers.testing.enabled': true},
+    extraPrefsFirefox: {'dom.serviceWorkers.testing.enabled': true, ...(javascript ? {} : {'javascript.enabled': false})},
   });
 }
 
