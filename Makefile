@@ -171,8 +171,10 @@ web-bench: web
 	@cd scripts/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --silent --no-audit --no-fund
 	@node bench/web/web_bench.mjs build-web
 
+# make web-run PORT=N serves on another port.
+PORT ?= 8000
 web-run: web
-	@node scripts/web/serve.mjs build-web 8000
+	@node scripts/web/serve.mjs build-web $(PORT)
 
 # The browser tests compare the page with the Qt build's own client area, grabbed offscreen at
 # start and grown to levels 2 and 3 (qt-client.png, qt-client-2.png, qt-client-3.png).

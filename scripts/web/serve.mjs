@@ -1,6 +1,6 @@
 // A small static server of one folder, on 127.0.0.1 only: `make web-run` serves build-web/ with
 // it, and the browser tests start and stop their own on a free port.
-// Usage: node serve.mjs FOLDER [PORT]   (PORT 0 or none: a free one)
+// Usage: node serve.mjs FOLDER [PORT]   (PORT 0: a free one; none: 8000)
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -64,8 +64,26 @@ export function serve(folder, port = 0, headers = () => ({'Cache-Control': 'no-c
   });
 }
 
+// Why the server could not start, in one line for the one who ran it.
+function cannotServe(port, error) {
+  if (error.code === 'EADDRINUSE')
+    return `Вермо: port ${port} on 127.0.0.1 is taken by another program; choose another: make web-run PORT=N`;
+  if (error.code === 'EACCES') return `Вермо: port ${port} needs rights this user has not; choose one above 1023: make web-run PORT=N`;
+  return `Вермо: cannot serve on port ${port}: ${error.message}`;
+}
+
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [folder = 'build-web', port = '8000'] = process.argv.slice(2);
-  const {url} = await serve(folder, Number(port));
-  console.log(`Вермо: ${url}  (Ctrl+C stops the server)`);
+  const [folder = 'build-web', given = '8000'] = process.argv.slice(2);
+  const port = Number(given);
+  if (!/^\d+$/.test(given) || port > 65535) {
+    console.error(`Вермо: "${given}" is no port; give a number from 0 to 65535: make web-run PORT=N`);
+    process.exit(2);
+  }
+  try {
+    const {url} = await serve(folder, port);
+    console.log(`Вермо: ${url}  (Ctrl+C stops the server)`);
+  } catch (error) {
+    console.error(cannotServe(port, error));
+    process.exit(1);
+  }
 }
