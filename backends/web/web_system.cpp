@@ -19,8 +19,8 @@ namespace {
 // reads what another tab may have written meanwhile, and writes all the bytes back at once.
 class StorageRecordFile final : public platform::OffsetRecordFile {
 public:
-    StorageRecordFile(std::string key, std::size_t recordLength)
-        : OffsetRecordFile(recordLength), key_(std::move(key)) {
+    StorageRecordFile(std::string key, std::size_t recordLength, bool writable)
+        : OffsetRecordFile(recordLength), key_(std::move(key)), writable_(writable) {
         Read();
     }
     ~StorageRecordFile() override {
@@ -58,6 +58,11 @@ protected:
     }
 
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> from) override {
+        // A file opened to read takes no writes, as on the desktop.
+        if (!writable_) {
+            Failed(platform::FileFault::Denied);
+            return 0;
+        }
         // Nothing goes over a value that could not be read nor set aside.
         if (unreadable_) {
             Failed(platform::FileFault::Other);
@@ -85,6 +90,7 @@ private:
     }
 
     std::string key_;
+    bool writable_;
     std::vector<std::uint8_t> bytes_;
     bool exists_ = false;
     bool unreadable_ = false;
@@ -155,7 +161,7 @@ double WebSystem::Rnd() {
 
 platform::OpenedFile WebSystem::OpenRecordFile(const std::string& path, std::size_t recordLength,
                                                platform::OpenMode mode) {
-    auto file = std::make_unique<StorageRecordFile>(path, recordLength);
+    auto file = std::make_unique<StorageRecordFile>(path, recordLength, mode == platform::OpenMode::ReadWrite);
     if (mode == platform::OpenMode::ReadOnly && !file->Exists()) return {nullptr, platform::FileFault::Missing};
     if (file->Unreadable()) return {nullptr, platform::FileFault::Other};
     // Storage that is blocked or full takes nothing.

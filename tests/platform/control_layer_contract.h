@@ -5,6 +5,7 @@
 //
 // A driver D is made afresh for every case and installs its backend's system; it gives:
 //   D::kCannotLock                   why its record files cannot show their locks, or nullptr
+//   D::kCannotPlace                  why its windows do not stand where it puts them, or nullptr
 //   std::string Folder()             an empty folder for record files, without a trailing "/"
 //   void Press(PictureBox&, std::int16_t button, std::int16_t shift, int x, int y)
 //   void Release(PictureBox&, std::int16_t button, std::int16_t shift, int x, int y)
@@ -406,6 +407,7 @@ TYPED_TEST_P(ControlLayerContract, AnExclusiveLockKeepsEveryOtherCopyOutUntilThe
 }
 
 TYPED_TEST_P(ControlLayerContract, AWindowCentredOverItsOwnerStaysOnTheScreen) {
+    if (TypeParam::kCannotPlace != nullptr) GTEST_SKIP() << TypeParam::kCannotPlace;
     const platform::Area room = Sys().WorkArea(*this->form);
     // A small main window against the right edge of the screen, and a dialog twice its width.
     this->form->SetClientSize(3000, 3000);

@@ -12,6 +12,7 @@ public:
     static constexpr const char* kCannotLock =
         "the in-memory files take no locks from each other: another copy of the program and its lock "
         "are what a test scripts (HoldLock, onLock)";
+    static constexpr const char* kCannotPlace = nullptr;
 
     std::string Folder() { return sys_.appPath; }
 

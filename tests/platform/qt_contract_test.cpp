@@ -47,6 +47,7 @@ void CloseNextModal(std::function<void()> whileOpen) {
 class QtDriver {
 public:
     static constexpr const char* kCannotLock = nullptr;
+    static constexpr const char* kCannotPlace = nullptr;
 
     std::string Folder() { return folder_.Path().string(); }
 

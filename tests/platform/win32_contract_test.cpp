@@ -73,6 +73,7 @@ private:
 class Win32Driver {
 public:
     static constexpr const char* kCannotLock = nullptr;
+    static constexpr const char* kCannotPlace = nullptr;
 
     std::string Folder() { return folder_.Utf8(); }
 
