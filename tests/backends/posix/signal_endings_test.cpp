@@ -9,37 +9,19 @@
 #include <string>
 
 #include "backends/posix/signal_endings.h"
+#include "tests/support/signal_handling.h"
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// The handling a signal has now.
-void (*HandlerOf(int signo))(int) {
-    struct sigaction now {};
-    sigaction(signo, nullptr, &now);
-    return now.sa_handler;
-}
+using testsupport::HandlerOf;
+constexpr const auto& kSignals = testsupport::kEndingSignals;
 
 bool Readable(const posix::SignalEndings& endings) {
     pollfd p{endings.ReadableOnSignal(), POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
 }
 
-// The handling each test starts with: harmless, and not "ignored", so the endings take it over.
-volatile sig_atomic_t before = 0;
-void Before(int) { before = before + 1; }
-
-class Endings : public ::testing::TestWithParam<int> {
-protected:
-    Endings() {
-        before = 0;
-        for (const int s : kSignals) signal(s, Before);
-    }
-    ~Endings() override {
-        for (const int s : kSignals) signal(s, SIG_DFL);
-    }
-};
+using Endings = testsupport::HandledBefore;
 
 TEST_P(Endings, ASignalOnlyMakesThePipeReadable) {
     posix::SignalEndings endings;
@@ -86,8 +68,7 @@ TEST_P(Endings, ASignalIgnoredAtStartStaysIgnored) {
     EXPECT_EQ(HandlerOf(GetParam()), SIG_IGN);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Endings, ::testing::ValuesIn(kSignals), [](const auto& info) {
-    return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
-});
+INSTANTIATE_TEST_SUITE_P(Signals, Endings, ::testing::ValuesIn(kSignals),
+                         [](const auto& info) { return testsupport::SignalName(info.param); });
 
 }  // namespace

@@ -9,31 +9,16 @@
 #include <QCoreApplication>
 
 #include "backends/qt/signal_bridge.h"
+#include "tests/support/signal_handling.h"
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+using testsupport::HandlerOf;
+using testsupport::kEndingSignals;
+constexpr const auto& kSignals = kEndingSignals;
 
-// The handling a signal has now.
-void (*HandlerOf(int signo))(int) {
-    struct sigaction now {};
-    sigaction(signo, nullptr, &now);
-    return now.sa_handler;
-}
-
-// The handling each test starts with: harmless, and not "ignored", so the bridge takes it over.
-volatile sig_atomic_t beforeBridge = 0;
-void BeforeBridge(int) { beforeBridge = beforeBridge + 1; }
-
-class Bridge : public ::testing::TestWithParam<int> {
+class Bridge : public testsupport::HandledBefore {
 protected:
-    Bridge() {
-        beforeBridge = 0;
-        for (const int s : kSignals) signal(s, BeforeBridge);
-    }
-    ~Bridge() override {
-        for (const int s : kSignals) signal(s, SIG_DFL);
-    }
     int endings = 0;
 };
 
@@ -47,8 +32,8 @@ TEST_P(Bridge, ASignalEndsTheGameOnceOnTheEventLoop) {
     raise(GetParam());
     QCoreApplication::processEvents();
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(HandlerOf(GetParam()), BeforeBridge) << "a signal after the ending gets the handling from before the bridge";
-    EXPECT_EQ(beforeBridge, 1);
+    EXPECT_EQ(HandlerOf(GetParam()), Before) << "a signal after the ending gets the handling from before the bridge";
+    EXPECT_EQ(before, 1);
 }
 
 // A desktop session ending sends its signals in a burst; the save must not be cut short.
@@ -60,14 +45,14 @@ TEST_P(Bridge, SignalsDuringTheEndingAreAbsorbed) {
             raise(s);
             raise(s);
         }
-        EXPECT_EQ(beforeBridge, 0) << "a signal reached the old handling before the ending was over";
+        EXPECT_EQ(before, 0) << "a signal reached the old handling before the ending was over";
     });
     raise(GetParam());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(endings, 1);
-    EXPECT_EQ(beforeBridge, 0);
-    EXPECT_EQ(HandlerOf(GetParam()), BeforeBridge);
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(HandlerOf(GetParam()), Before);
 }
 
 TEST_P(Bridge, ASignalBeforeTheGameIsReadyEndsItOnceReady) {
@@ -78,9 +63,8 @@ TEST_P(Bridge, ASignalBeforeTheGameIsReadyEndsItOnceReady) {
     EXPECT_EQ(endings, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Bridge, ::testing::ValuesIn(kSignals), [](const auto& info) {
-    return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
-});
+INSTANTIATE_TEST_SUITE_P(Signals, Bridge, ::testing::ValuesIn(kSignals),
+                         [](const auto& info) { return testsupport::SignalName(info.param); });
 
 }  // namespace
 
