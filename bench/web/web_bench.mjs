@@ -1,7 +1,8 @@
 // The page's speed and size, in headless browsers from a local server, against its goals:
-// navigation to the game's first frame and what the page transfers gzip-compressed (fonts
-// aside), in Chromium; in Chromium and Firefox, a release that opens the whole 181 x 181 field
-// to the frame that shows it, against a bare page that puts the same size of image.
+// navigation to the game's first frame, what the page transfers gzip-compressed (fonts
+// aside) and what a first visit carries over the wire with the site's precompressed files
+// (fonts included), in Chromium; in Chromium and Firefox, a release that opens the whole
+// 181 x 181 field to the frame that shows it, against a bare page that puts the same size of image.
 // Usage: node bench/web/web_bench.mjs [SITE]   (build-web by default)
 import {readFileSync, readdirSync} from 'node:fs';
 import {join, resolve} from 'node:path';
@@ -40,10 +41,28 @@ async function firstFrame(browser) {
 function transferredBytes() {
   let total = 0;
   for (const file of readdirSync(site)) {
-    if (file.endsWith('.ttf')) continue;
+    if (file.endsWith('.woff2') || file.endsWith('.gz') || file.endsWith('.br')) continue;
     total += gzipSync(readFileSync(join(site, file)), {level: 9}).length;
   }
   return total;
+}
+
+// What a first visit carries over the wire, fonts and the worker's copies included: the page
+// loaded into a fresh context from a server of its own, which hands out the site's precompressed
+// files, until the service worker holds the whole build.
+async function firstVisitBytes(browser) {
+  const own = await serve(site, 0);
+  const {context, page} = await freshPage(browser, 800, 600);
+  await page.goto(own.url, {waitUntil: 'load'});
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return performance.getEntriesByName('vermo-first-frame').length > 0 && !!r && !!r.active && !r.installing;
+  }, {polling: 50});
+  await page.evaluate(() => document.fonts.ready);
+  const bytes = own.sent();
+  await context.close();
+  await own.close();
+  return bytes;
 }
 
 const CELL = 17;
@@ -172,6 +191,9 @@ for (const name of BROWSERS) {
     const bytes = transferredBytes();
     row('navigation to the first frame', `${first.toFixed(1)} ms`, 'at most 150 ms', first <= 150);
     row('transferred, gzip, fonts aside', `${(bytes / 1024).toFixed(1)} KB`, 'at most 200 KB', bytes <= 200 * 1024);
+    const firstVisit = await firstVisitBytes(browser);
+    row('first visit on the wire, fonts included', `${(firstVisit / 1024).toFixed(1)} KB`, 'at most 300 KB',
+      firstVisit <= 300 * 1024);
   }
   const floor = await bareField(browser);
   const open = await openWholeField(browser);

@@ -23,8 +23,10 @@ const TYPES = {
 
 // Starts serving `folder`; resolves to {url, port, close()}. `headers(file)` gives the caching
 // headers of a file (the tests play hosts of other habits); by default every file is no-cache.
+// A file's .br or .gz beside it goes instead where the browser accepts that encoding.
 export function serve(folder, port = 0, headers = () => ({'Cache-Control': 'no-cache'})) {
   const root = resolve(folder);
+  let sent = 0;
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
@@ -33,11 +35,22 @@ export function serve(folder, port = 0, headers = () => ({'Cache-Control': 'no-c
       return;
     }
     try {
-      const body = await readFile(file);
+      // The site's precompressed copy, where the browser takes its encoding, as a host would.
+      const accepts = String(request.headers['accept-encoding'] || '');
+      let body = null, encoding = null;
+      for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (body || !new RegExp(`\\b${name}\\b`).test(accepts)) continue;
+        body = await readFile(file + suffix).catch(() => null);
+        if (body) encoding = name;
+      }
+      body ??= await readFile(file);
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+        'Vary': 'Accept-Encoding',
+        ...(encoding ? {'Content-Encoding': encoding} : {}),
         ...headers(file),
       });
+      if (request.method !== 'HEAD') sent += body.length;
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
@@ -55,6 +68,8 @@ export function serve(folder, port = 0, headers = () => ({'Cache-Control': 'no-c
       done({
         url: `http://127.0.0.1:${at}/`,
         port: at,
+        // The bytes of the bodies sent so far, compressed as they went.
+        sent: () => sent,
         close: () => new Promise((closed) => {
           for (const s of sockets) s.destroy();
           server.close(() => closed());

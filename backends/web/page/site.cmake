@@ -35,13 +35,22 @@ set(staged ${CMAKE_BINARY_DIR}/staged)
 set_target_properties(vermo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/linked)
 
 set(fonts /usr/share/fonts/truetype/liberation2)
+# The fonts cut to what the game writes and what a player may type in a name (Latin, Latin-1,
+# Cyrillic, the usual punctuation and "№"), as WOFF2: Debian's fontTools, with its brotli.
+find_program(VERMO_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(VERMO_PYTHON python3 REQUIRED)
+set(font_subset --flavor=woff2 --layout-features=* --drop-tables+=FFTM
+    "--unicodes=U+0020-007E,U+00A0-00FF,U+0400-045F,U+0490-0491,U+2013-2014,U+2018-201E,U+2022,U+2026,U+2116")
 set(page_files index.html page.css manifest.webmanifest sw.js)
 list(TRANSFORM page_files PREPEND ${page}/)
 add_custom_target(vermo_site ALL
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${staged}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}
     COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${CMAKE_BINARY_DIR}/linked/vermo.js ${CMAKE_BINARY_DIR}/linked/vermo.wasm ${staged}
-    COMMAND ${CMAKE_COMMAND} -E copy ${fonts}/LiberationSans-Regular.ttf ${fonts}/LiberationSans-Italic.ttf ${staged}
+    COMMAND ${VERMO_PYTHON} -m fontTools.subset ${fonts}/LiberationSans-Regular.ttf ${font_subset}
+            --output-file=${staged}/LiberationSans-Regular.woff2
+    COMMAND ${VERMO_PYTHON} -m fontTools.subset ${fonts}/LiberationSans-Italic.ttf ${font_subset}
+            --output-file=${staged}/LiberationSans-Italic.woff2
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright ${staged}/LICENSE-fonts.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${staged}
     COMMAND node ${page}/make-icons.mjs ${CMAKE_SOURCE_DIR}/assets/vermo.ico ${staged}
