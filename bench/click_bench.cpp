@@ -261,9 +261,13 @@ int main(int argc, char* argv[]) {
     Report("release opening one cell of it", one, 1.0);
     if (!server.empty()) {
         const auto [low, high] = std::minmax_element(server.begin(), server.end());
-        std::printf("  of which no client can save: the X server's own copy of such a field, %.2f ms (%.2f-%.2f);"
-                    " the whole-field release is %.2fx that\n",
-                    Median(server), *low, *high, Median(whole) / Median(server));
+        std::printf("  of which no client can save: the X server's own copy of such a field, %.2f ms (%.2f-%.2f)\n",
+                    Median(server), *low, *high);
+        // The floor of the whole-field click: a bare client of the same server sending the same
+        // pixels in the same bands.
+        const double ratio = Median(whole) / Median(server);
+        std::printf("  %-44s %6.2fx  (1.25, the bare client's copy above) %s\n", "release opening all of it / the bare client",
+                    ratio, ratio <= 1.25 ? "met" : "NOT MET");
     }
     return status;
 }
