@@ -26,10 +26,16 @@ inline PixelRect KeepOnScreen(int x, int y, PixelSize size, PixelRect room) {
             static_cast<int>(KeptWithin(y, size.height, room.top, room.height)), size.width, size.height};
 }
 
+// Along one axis: centred over the owner's `ownerLength` from `ownerAt`, then kept within the
+// room that starts at `roomAt`.
+inline int CentredAlong(int ownerAt, int ownerLength, int length, int roomAt, int room) {
+    return static_cast<int>(KeptWithin(ownerAt + ownerLength / 2 - length / 2, length, roomAt, room));
+}
+
 // Centred over the owner's outer rectangle, then kept on `room`, the free part of the screen.
 inline PixelRect CentredOver(PixelRect owner, PixelSize size, PixelRect room) {
-    return KeepOnScreen(owner.left + owner.width / 2 - size.width / 2, owner.top + owner.height / 2 - size.height / 2,
-                        size, room);
+    return {CentredAlong(owner.left, owner.width, size.width, room.left, room.width),
+            CentredAlong(owner.top, owner.height, size.height, room.top, room.height), size.width, size.height};
 }
 
 // The frame of the desktop the game was drawn on, for a backend whose windows' frames are not

@@ -7,6 +7,7 @@
 #include "backends/web/web_system.h"
 #include "backends/web/web_units.h"
 #include "platform/events.h"
+#include "platform/form_base.h"
 #include "platform/system.h"
 
 namespace {
@@ -58,6 +59,14 @@ EMSCRIPTEN_KEEPALIVE void vermo_on_tick(int id) {
 
 EMSCRIPTEN_KEEPALIVE void vermo_on_press(int id) {
     Deliver(id, [](webui::Receiver& r) { r.OnPress(); });
+}
+
+EMSCRIPTEN_KEEPALIVE int vermo_centred_along(int ownerAt, int ownerLength, int length, int room) {
+    return platform::CentredAlong(ownerAt, ownerLength, length, 0, room);
+}
+
+EMSCRIPTEN_KEEPALIVE int vermo_kept_within(int at, int length, int room) {
+    return static_cast<int>(platform::KeptWithin(at, length, 0, room));
 }
 
 EMSCRIPTEN_KEEPALIVE void vermo_on_hide() {

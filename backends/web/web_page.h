@@ -136,4 +136,8 @@ void vermo_on_tick(int id);
 void vermo_on_press(int id);
 // The page is being hidden or left: the best times are saved now.
 void vermo_on_hide();
+// Where the page puts a window along one axis, in its pixels from the page's corner: centred
+// over its owner (or over the page, given as the owner), or at `at`, kept within the page.
+int vermo_centred_along(int ownerAt, int ownerLength, int length, int room);
+int vermo_kept_within(int at, int length, int room);
 }

@@ -120,17 +120,16 @@ mergeInto(LibraryManager.library, {
       var s = VermoPage.size(form);
       var x, y;
       var owner = form.owner && VermoPage.elements[form.owner];
+      var centred = Module['_vermo_centred_along'], kept = Module['_vermo_kept_within'];
       if (owner && owner.shown) {
         var o = VermoPage.size(owner);
         // Centred over its owner, or where a desktop puts a new window: a step down its owner's
-        // title bar from its corner.
-        x = form.centre ? owner.x + Math.floor((o.w - s.w) / 2) : owner.x + 25;
-        y = form.centre ? owner.y + Math.floor((o.h - s.h) / 2) : owner.y + 25;
-        x = Math.max(0, Math.min(x, room.w - s.w));
-        y = Math.max(0, Math.min(y, room.h - s.h));
+        // title bar from its corner; kept in the page by the rules every backend keeps.
+        x = form.centre ? centred(owner.x, o.w, s.w, room.w) : kept(owner.x + 25, s.w, room.w);
+        y = form.centre ? centred(owner.y, o.h, s.h, room.h) : kept(owner.y + 25, s.h, room.h);
       } else {
-        x = Math.max(0, Math.floor((room.w - s.w) / 2));
-        y = Math.max(0, Math.floor((room.h - s.h) / 2));
+        x = centred(0, room.w, s.w, room.w);
+        y = centred(0, room.h, s.h, room.h);
       }
       form.x = x;
       form.y = y;
