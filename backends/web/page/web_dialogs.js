@@ -1,26 +1,63 @@
 // Modal windows: the backdrop that keeps the windows under one from the mouse, the message box,
-// Tab between a dialog's boxes, and the wait of a handler until its window closes.
+// the keys inside a modal window (Tab kept among its controls, Escape closing a message box as
+// the desktop's does, the game's shortcuts kept from the page and the browser), focus taken in
+// and given back, and the wait of a handler until its window closes.
 //
 // Part of the page's script, linked into vermo.js as an emscripten library beside web_page.js.
 
 mergeInto(LibraryManager.library, {
   $VermoDialogs: {
     modalOpen: function() { return !!document.querySelector('.vermo-backdrop'); },
-    tab: function(ev) {
-      var form = document.querySelector('.vermo-backdrop + .vermo-form') || null;
-      var boxes = form ? Array.from(form.querySelectorAll('.vermo-textbox')) : [];
-      if (!boxes.length) return;
-      ev.preventDefault();
-      var at = boxes.indexOf(document.activeElement);
-      var next = boxes[(at + (ev.shiftKey ? boxes.length - 1 : 1)) % boxes.length];
-      next.focus();
-      next.select();
+    // The window on top: the last of those a backdrop stands before.
+    top: function() {
+      var all = document.querySelectorAll('.vermo-backdrop + .vermo-form');
+      return all.length ? all[all.length - 1] : null;
+    },
+    // What Tab walks in a window: its boxes or its OK, then its close box.
+    stops: function(form) {
+      return Array.from(form.querySelectorAll('.vermo-textbox, .vermo-ok, .vermo-close')).filter(function(el) {
+        return el.offsetParent !== null;
+      }).sort(function(a, b) {
+        return (a.classList.contains('vermo-close') ? 1 : 0) - (b.classList.contains('vermo-close') ? 1 : 0);
+      });
+    },
+    key: function(ev) {
+      var form = VermoDialogs.top();
+      if (!form) return;
+      if (ev.key === 'F1' || ev.key === 'F3') {
+        ev.preventDefault();
+      } else if (ev.key === 'Tab') {
+        var stops = VermoDialogs.stops(form);
+        ev.preventDefault();
+        if (!stops.length) return;
+        var at = stops.indexOf(document.activeElement);
+        var next = at < 0 ? stops[ev.shiftKey ? stops.length - 1 : 0]
+                          : stops[(at + (ev.shiftKey ? stops.length - 1 : 1)) % stops.length];
+        next.focus();
+        if (next.select) next.select();
+      } else if (ev.key === 'Escape' && form.classList.contains('vermo-msgbox')) {
+        ev.preventDefault();
+        form.querySelector('.vermo-ok').click();
+      }
+    },
+    // Focus into a window as it opens; `returnFocus` is what had it, given back when the window closes.
+    enter: function(record, first) {
+      record.returnFocus = document.activeElement;
+      (first || record.el).focus();
+    },
+    leave: function(record) {
+      var back = record.returnFocus;
+      record.returnFocus = null;
+      if (!back) return;
+      if (back !== document.body && back.isConnected) back.focus();
+      else if (record.el.contains(document.activeElement)) document.activeElement.blur();
     },
 
     box: function(text, title, done) {
       var finish = function() {
         backdrop.remove();
         form.el.remove();
+        VermoDialogs.leave(form);
         done();
       };
       var form = VermoPage.newForm(0, 0, finish);
@@ -52,7 +89,7 @@ mergeInto(LibraryManager.library, {
         form.el.style.left = Math.max(0, main.x + Math.floor((o.w - s.w) / 2)) + 'px';
         form.el.style.top = Math.max(0, main.y + Math.floor((o.h - s.h) / 2)) + 'px';
       }
-      ok.focus();
+      VermoDialogs.enter(form, ok);
     },
     backdrop: function(before) {
       var backdrop = document.createElement('div');

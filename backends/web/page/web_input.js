@@ -119,7 +119,7 @@ mergeInto(LibraryManager.library, {
       var main = VermoPage.mainForm();
       if (!main || !main.shown || VermoPage.busy) return;
       if (VermoDialogs.modalOpen()) {
-        if (ev.key === 'Tab') VermoDialogs.tab(ev);
+        VermoDialogs.key(ev);
         return;
       }
       var keyNumber = {F1: 1, F3: 3, F12: 12}[ev.key];
@@ -132,21 +132,23 @@ mergeInto(LibraryManager.library, {
         }
         return;
       }
-      if (ev.key === 'Escape' && VermoMenus.openMenu) {
+      if (VermoMenus.key(main, ev)) return;
+      if (ev.altKey && ev.key.length === 1) VermoMenus.altKey(main, ev);
+    },
+
+    // The face and the field are stops of the Tab order; the face's Enter and Space press it,
+    // as a click does. The field takes no key: its cells are played with the pointer.
+    focusable: function(id, e, role) {
+      var stop = role === 4 || role === 8;
+      if (stop === (e.el.tabIndex === 0)) return;
+      e.el.tabIndex = stop ? 0 : -1;
+      if (role !== 4 || e.pressKeys) return;
+      e.pressKeys = true;
+      e.el.addEventListener('keydown', function(ev) {
+        if ((ev.key !== 'Enter' && ev.key !== ' ') || ev.altKey || ev.ctrlKey || ev.metaKey) return;
         ev.preventDefault();
-        VermoMenus.closeMenu();
-        return;
-      }
-      if (ev.altKey && ev.key.length === 1) {
-        var letter = ev.key.toLowerCase();
-        var title = main.items.find(function(i) {
-          return !i.parent && i.access && (i.access === letter || VermoMenus.sameKey(i.access, ev.code));
-        });
-        if (title) {
-          ev.preventDefault();
-          VermoMenus.titleClicked(title);
-        }
-      }
+        if (!VermoPage.busy && !VermoDialogs.modalOpen()) Module['_vermo_on_press'](id);
+      });
     },
   },
 });

@@ -235,6 +235,7 @@ mergeInto(LibraryManager.library, {
       if (role !== 0 || e.kind === 1 || e.kind === 4) set('aria-label', name);
       set('aria-description', description);
       set('aria-modal', role === 3 ? 'true' : '');
+      VermoInput.focusable(id, e, role);
       if (role === 4 && !e.pressable) {
         e.pressable = true;
         // A tool's press is a click that no mouse press made; the mouse's own goes as before.
@@ -364,7 +365,10 @@ mergeInto(LibraryManager.library, {
     var e = VermoPage.elements[id];
     if (!e) return;
     if (e.kind === 1) {
-      if (e.backdrop) e.backdrop.remove();
+      if (e.backdrop) {
+        e.backdrop.remove();
+        VermoDialogs.leave(e);
+      }
       if (e.waiter) setTimeout(e.waiter, 0);
     }
     if (e.inside) e.inside.remove();
@@ -394,7 +398,12 @@ mergeInto(LibraryManager.library, {
     e.el.style.display = '';
     e.shown = true;
     if (e === VermoPage.mainForm()) VermoPage.fitScale(); else VermoPage.placeForm(e);
-    var first = e.el.querySelector('.vermo-textbox:focus') || (e.focus && VermoPage.elements[e.focus]);
+    var first = e.focus && VermoPage.elements[e.focus];
+    if (modal) {
+      // A window with no box of its own to start on holds focus itself.
+      e.el.tabIndex = -1;
+      VermoDialogs.enter(e, first && first.el);
+    }
     if (first && first.el) {
       first.el.focus();
       first.el.select();
@@ -408,6 +417,7 @@ mergeInto(LibraryManager.library, {
     if (e.backdrop) {
       e.backdrop.remove();
       e.backdrop = null;
+      VermoDialogs.leave(e);
     }
     // A wake-up must come from the page, with none of the wasm on the stack.
     if (e.waiter) {

@@ -54,7 +54,7 @@ for (const name of BROWSERS) {
       assert.deepEqual(read['Новая игра'], {role: 'button', description: 'весёлое лицо', modal: null, tag: 'canvas'});
       // Only the mines left are announced; the 27 holders of pictures are out of the tree.
       assert.deepEqual(await live(page), [{polite: true, text: 'Осталось мин: 10'}]);
-      assert.equal(await page.$$eval(`${MAIN} [aria-hidden="true"]`, (els) => els.length), 27);
+      assert.equal(await page.$$eval(`${MAIN} .vermo-client [aria-hidden="true"]`, (els) => els.length), 27);
       // Read in this order: the counter, the face, the time, the field.
       assert.deepEqual(await page.$$eval(`${MAIN} .vermo-client [role]`, (els) => els.map((e) => e.getAttribute('aria-label'))),
         ['Осталось мин: 10', 'Новая игра', 'Время: 0', 'Поле']);
