@@ -1,13 +1,16 @@
 // The page played from the keyboard alone: the menu bar walked by Tab, the arrows, Enter, the
 // access letters and Escape; the face pressed by Enter and Space, the field a stop that plays
 // nothing; each modal window taking focus, keeping Tab inside, closing by its close box from
-// the keyboard, keeping F1 and F3 from the browser and the game, and giving focus back. A mouse
-// player's focus never moves and no ring shows.
+// the keyboard, keeping F1 and F3 from the browser and the game, and giving focus back; Escape
+// closing a message, a win's as the about box, as on the desktop. A mouse player's focus never
+// moves and no ring shows.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
-import {LEVEL1_MINES, clickFace, fieldPixels, menu, openGame, rndFor, withBrowser} from './game.mjs';
+import {
+  LEVEL1_MINES, clickFace, fieldPixels, lastClick, menu, openGame, rndFor, tick, waitForMessage, winGame, withBrowser,
+} from './game.mjs';
 
 const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
 const MAIN = '.vermo-form[data-caption="Вермо"]';
@@ -195,6 +198,26 @@ for (const name of BROWSERS) {
       await keys(page, 'Enter');
       assert.deepEqual(await windows(page), ['Вермо']);
       assert.equal(await focused(page), 'button Новая игра');
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('a win\'s message takes focus on its OK, keeps F3 from the game, and Escape closes it', async () => {
+      const page = await openGame(state, {search: SCRIPTED});
+      await watchShortcuts(page);
+      await keys(page, 'F3');
+      await tick(page, 2);
+      await winGame(page, LEVEL1_MINES);
+      await lastClick(page);
+      await waitForMessage(page, 'Вы выиграли!');
+      assert.equal(await focused(page), 'button OK');
+      await keys(page, 'F3', 'Tab');
+      assert.deepEqual(await page.evaluate(() => window.vermoKeysLeft), []);
+      assert.equal(await focused(page), 'button Закрыть');
+      await keys(page, 'Escape');
+      assert.equal(await page.$('.vermo-msgbox'), null);
+      assert.equal(await fieldState(page), '9 на 9, осталось мин: 0, игра выиграна');
+      assert.equal(await focused(page), 'body');
       assert.deepEqual(page.problems, []);
       await page.close();
     });
