@@ -35,6 +35,8 @@ void GameLost(std::int16_t column, std::int16_t row) {
         }
     }
     field.PaintPicture(w.imgBlown->GetPicture(), CellCorner(column), CellCorner(row));
+    TellBlown(column, row);
+    TellCellsChanged(1, 1, intWidth, intHeight);
     DescribeGame();
 }
 

@@ -83,6 +83,12 @@ void ShowDigits(platform::PictureBox& target, std::string text);
 // Tells assistive tools how the game stands, on the face and the field; after every change of
 // the field's size, the mines left or the game's state.
 void DescribeGame();
+// The field's cells as assistive tools read them, one by one.
+const platform::AccessibleGrid& FieldCells();
+// Tells assistive tools that the cells of the columns and rows given (inclusive) read anew.
+void TellCellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow);
+// The cell whose mine went off, read apart from the other mines until the next loss.
+void TellBlown(std::int16_t column, std::int16_t row);
 
 // The outer size, in twips, that DrawField and ArrangeForm give the main window for a field
 // of `columns` x `rows`, frame, caption and menu bar included.

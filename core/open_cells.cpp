@@ -60,6 +60,7 @@ void OpenCells(std::int16_t column, std::int16_t row) {
         // A cell with a mine beside it opens alone.
         if (cell[start] != CELL_FLAG) cell[start] = static_cast<std::int16_t>(count);
         field.PaintPicture(pictures.For(cell[start]), CellCorner(column), CellCorner(row));
+        TellCellsChanged(column, row, column, row);
         return;
     }
 
@@ -163,6 +164,7 @@ void OpenCells(std::int16_t column, std::int16_t row) {
         }
     }
     field.PaintPictures(paints);
+    TellCellsChanged(firstColumn, 1, lastColumn, height);
 
     // A flag the cascade takes away no longer counts against the mines.
     if (flagsTaken > 0) {

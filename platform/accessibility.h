@@ -23,6 +23,7 @@ enum class Role {
     Timer,       // a clock, its value; read when asked, never announced on its own
     Display,     // a number shown, its value; read when asked
     Graphic,     // a picture read as a whole, told by its name and description
+    Grid,        // read cell by cell (its AccessibleCells), told by its name and description
 };
 
 // A number the player reads off a display: its spoken name carries the number, so a change of
@@ -31,6 +32,27 @@ constexpr bool IsNumber(Role role) { return role == Role::Status || role == Role
 
 // What changed, as a backend hears it.
 enum class AccessibleProperty { Role, Name, Value, Description };
+
+// A control read cell by cell, as a table: how many columns and rows, what each cell reads and
+// where it lies in the control's own pixels. Cells count from 1. A backend asks for a cell only
+// when a tool does, so a large field costs nothing until it is read.
+class AccessibleGrid {
+public:
+    virtual ~AccessibleGrid() = default;
+    virtual int Columns() const = 0;
+    virtual int Rows() const = 0;
+    virtual std::string CellName(int column, int row) const = 0;
+    struct Place {
+        int x, y, width, height;
+    };
+    virtual Place CellPlace(int column, int row) const = 0;
+};
+
+// The cells that changed at once, first to last inclusive.
+struct CellRegion {
+    int firstColumn, firstRow, lastColumn, lastRow;
+    friend bool operator==(const CellRegion&, const CellRegion&) = default;
+};
 
 // The part of every control an assistive tool reads. Setting a property to what it already
 // holds changes nothing and is not told, so a display repainted with the same number raises
@@ -57,6 +79,12 @@ public:
     void SetAccessibleValue(const std::string& value) { Set(value_, value, AccessibleProperty::Value); }
     void SetAccessibleDescription(const std::string& text) { Set(description_, text, AccessibleProperty::Description); }
 
+    // The cells the control is read by, nullptr when it is read whole; set before it first shows.
+    const AccessibleGrid* AccessibleCells() const { return grid_; }
+    void SetAccessibleCells(const AccessibleGrid* grid) { grid_ = grid; }
+    // After the cells of `region` changed what they read: one event for the region.
+    virtual void AccessibleCellsChanged(const CellRegion&) {}
+
 protected:
     // After each real change; the backend raises its platform's event here.
     virtual void AccessibleChanged(AccessibleProperty) {}
@@ -76,6 +104,7 @@ private:
     std::string description_;
     const Control* label_ = nullptr;
     const Control* labelFor_ = nullptr;
+    const AccessibleGrid* grid_ = nullptr;
 };
 
 // A caption as it is read: "&OK" is "OK", "&&" a single "&".

@@ -32,6 +32,7 @@ void DrawField() {
     for (int i = 1; i <= intWidth; ++i)
         for (int j = 1; j <= intHeight; ++j) cells.push_back({&closed, CellCorner(i), CellCorner(j)});
     field.PaintPictures(cells);
+    TellCellsChanged(1, 1, intWidth, intHeight);
 }
 
 // Each length is read back from its control when used, so the layout follows the size the

@@ -201,6 +201,7 @@ void frmMine::picGame_MouseUp(std::int16_t Button, std::int16_t, float, float) {
             m::intMinesLeft = static_cast<std::int16_t>(m::intMinesLeft - 1);
         }
         m::ShowDigits(*c_.picMines, m::DecimalText(m::intMinesLeft));
+        m::TellCellsChanged(intCellX, intCellY, intCellX, intCellY);
         m::DescribeGame();
         return;
     }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/main_window.h"
+#include "core/mdlFunctions.h"
 #include "platform/system.h"
 
 namespace {
@@ -75,8 +76,9 @@ MainWindowControls BuildMainWindowControls(platform::Form& form) {
     c.picGame->SetBackColor(platform::Color{0xC0C0C0});
     c.picGame->SetScaleMode(platform::ScaleMode::Pixels);
     c.picGame->SetAutoRedraw(true);
-    // Read as a whole: its description tells the size, the mines left and how the game stands.
-    c.picGame->SetAccessibleRole(platform::Role::Graphic);
+    // Read cell by cell; its description tells the size, the mines left and how the game stands.
+    c.picGame->SetAccessibleCells(&mdlFunctions::FieldCells());
+    c.picGame->SetAccessibleRole(platform::Role::Grid);
     c.picGame->SetAccessibleName("Поле");
 
     c.tmrTime = &form.AddTimer();

@@ -21,6 +21,8 @@ struct AccessibleEvent {
 void PrintTo(const AccessibleEvent& event, std::ostream* os);
 // Adds the change to the installed TestSystem's accessibleEvents.
 void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property);
+// Adds the region to the installed TestSystem's cellChanges.
+void RecordCellsChanged(const platform::Control& control, const platform::CellRegion& region);
 
 template <typename Base>
 class TestControl : public Base {
@@ -31,6 +33,7 @@ public:
 
 protected:
     void AccessibleChanged(platform::AccessibleProperty property) override { RecordAccessibleChange(*this, property); }
+    void AccessibleCellsChanged(const platform::CellRegion& region) override { RecordCellsChanged(*this, region); }
 
 private:
     platform::PictureBox* container_ = nullptr;

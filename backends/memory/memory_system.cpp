@@ -53,6 +53,10 @@ void RecordAccessibleChange(const platform::Control& control, platform::Accessib
     system->accessibleEvents.push_back({&control, property, now});
 }
 
+void RecordCellsChanged(const platform::Control&, const platform::CellRegion& region) {
+    if (auto* system = dynamic_cast<TestSystem*>(&platform::Sys())) system->cellChanges.push_back(region);
+}
+
 // --- views ------------------------------------------------------------------------------
 
 TestPictureBox& As(platform::PictureBox& box) { return Downcast<TestPictureBox>(box, "picture box"); }

@@ -133,6 +133,8 @@ public:
     // --- assistive tools ---
     // Every change of a control's role, name, value or description, in order.
     std::vector<AccessibleEvent> accessibleEvents;
+    // Every region of cells told changed, in order.
+    std::vector<platform::CellRegion> cellChanges;
 
     // --- messages and the end ---
     std::vector<Message> messages;

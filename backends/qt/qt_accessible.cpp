@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QScreen>
 #include <QVariant>
@@ -92,6 +93,7 @@ QAccessible::Role QtRole(const platform::Control& c) {
         case Role::Timer:
         case Role::Display: return QAccessible::StaticText;
         case Role::Graphic: return QAccessible::Graphic;
+        case Role::Grid: return QAccessible::Table;
         case Role::Default: break;
     }
     if (dynamic_cast<const platform::Label*>(&c)) return QAccessible::StaticText;
@@ -101,7 +103,7 @@ QAccessible::Role QtRole(const platform::Control& c) {
 }
 
 // A widget that stands for a control.
-class ControlInterface final : public WidgetInterface, public QAccessibleValueInterface {
+class ControlInterface : public WidgetInterface, public QAccessibleValueInterface {
 public:
     ControlInterface(QWidget* widget, platform::Control& control)
         : WidgetInterface(widget, QtRole(control)), control_(control) {}
@@ -166,10 +168,191 @@ public:
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
+protected:
+    const platform::Control& Control() const { return control_; }
+
 private:
     QString Name() const { return ToQString(platform::SpokenName(control_)); }
 
     platform::Control& control_;
+};
+
+// A grid's cell as the tools read it: made when a tool first asks for it, kept by the grid's
+// interface until the grid changes its size or goes.
+class CellInterface final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    CellInterface(QAccessibleInterface* table, QWidget* widget, const platform::AccessibleGrid& grid, int column, int row)
+        : table_(table), widget_(widget), grid_(grid), column_(column), row_(row), name_(Name()) {}
+
+    // The name it had when last told, and whether it reads another now; for the events.
+    bool NameChanged() {
+        QString now = Name();
+        if (now == name_) return false;
+        name_ = std::move(now);
+        return true;
+    }
+
+    bool isValid() const override { return widget_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return table_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? Name() : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        if (widget_ == nullptr || !widget_->isVisible()) s.invisible = true;
+        return s;
+    }
+    QRect rect() const override {
+        if (widget_ == nullptr) return {};
+        const platform::AccessibleGrid::Place p = grid_.CellPlace(column_, row_);
+        return ScreenRect(*widget_, QRect(p.x, p.y, p.width, p.height));
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleTableCellInterface: rows and columns from 0, as Qt counts them.
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column_ - 1; }
+    int rowIndex() const override { return row_ - 1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return table_; }
+
+private:
+    QString Name() const { return ToQString(grid_.CellName(column_, row_)); }
+
+    QAccessibleInterface* table_;
+    QPointer<QWidget> widget_;  // the surface the cells are drawn on
+    const platform::AccessibleGrid& grid_;
+    int column_, row_;
+    QString name_;
+};
+
+// A control read cell by cell: a table whose children are its cells, row by row.
+class GridInterface final : public ControlInterface, public QAccessibleTableInterface {
+public:
+    GridInterface(QWidget* widget, platform::Control& control) : ControlInterface(widget, control) {}
+    ~GridInterface() override { Forget(); }
+
+    int childCount() const override { return columnCount() * rowCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        return Cell(index % columnCount() + 1, index / columnCount() + 1);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* cell = dynamic_cast<const CellInterface*>(child);
+        if (cell == nullptr || cell->table() != this) return -1;
+        return cell->rowIndex() * columnCount() + cell->columnIndex();
+    }
+    // The cells lie side by side, each the size of the first.
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (childCount() == 0) return nullptr;
+        const QPoint at = Surface().mapFromGlobal(FromScreen(Surface(), QPoint(x, y)));
+        const platform::AccessibleGrid::Place first = Grid().CellPlace(1, 1);
+        if (at.x() < first.x || at.y() < first.y) return nullptr;
+        const int column = (at.x() - first.x) / first.width + 1;
+        const int row = (at.y() - first.y) / first.height + 1;
+        if (column > columnCount() || row > rowCount()) return nullptr;
+        return Cell(column, row);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return ControlInterface::interface_cast(type);
+    }
+
+    // QAccessibleTableInterface: rows and columns from 0; nothing is ever selected.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nullptr;
+        return Cell(column + 1, row + 1);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return Grid().Columns(); }
+    int rowCount() const override { return Grid().Rows(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    // One event for the region; a cell a tool has read and that reads otherwise now tells its
+    // new name. A grid of another size starts afresh: the cells read before are gone.
+    void CellsChanged(const platform::CellRegion& region) {
+        if (columnCount() != columns_ || rowCount() != rows_) {
+            Forget();
+            QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+            QAccessible::updateAccessibility(&reset);
+            return;
+        }
+        QAccessibleTableModelChangeEvent changed(this, QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstRow(region.firstRow - 1);
+        changed.setFirstColumn(region.firstColumn - 1);
+        changed.setLastRow(region.lastRow - 1);
+        changed.setLastColumn(region.lastColumn - 1);
+        QAccessible::updateAccessibility(&changed);
+        for (auto made = cells_.cbegin(); made != cells_.cend(); ++made) {
+            auto* cell = static_cast<CellInterface*>(QAccessible::accessibleInterface(made.value()));
+            const int column = cell->columnIndex() + 1, row = cell->rowIndex() + 1;
+            if (column < region.firstColumn || column > region.lastColumn || row < region.firstRow ||
+                row > region.lastRow || !cell->NameChanged())
+                continue;
+            QAccessibleEvent named(cell, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+
+private:
+    const platform::AccessibleGrid& Grid() const { return *Control().AccessibleCells(); }
+
+    // The widget the cells are drawn on: the surface's client inside its frame.
+    QWidget& Surface() const {
+        for (QObject* child : widget()->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && LooksThrough(w)) return *w;
+        return *widget();
+    }
+
+    QAccessibleInterface* Cell(int column, int row) const {
+        if (columnCount() != columns_ || rowCount() != rows_) {
+            Forget();
+            columns_ = columnCount();
+            rows_ = rowCount();
+        }
+        const int key = (row - 1) * columns_ + (column - 1);
+        if (const auto made = cells_.constFind(key); made != cells_.cend()) return QAccessible::accessibleInterface(*made);
+        auto* cell = new CellInterface(const_cast<GridInterface*>(this), &Surface(), Grid(), column, row);
+        cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+    void Forget() const {
+        for (const QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+        cells_.clear();
+    }
+
+    // The cells made so far, by their index among the children; the size they were made for.
+    mutable QHash<int, QAccessible::Id> cells_;
+    mutable int columns_ = 0;
+    mutable int rows_ = 0;
 };
 
 // A text box: Qt's line edit read through an interface of ours, so its place is in the screen's
@@ -255,6 +438,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     platform::Control* control = ControlOf(object);
     if (control != nullptr) {
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) return new TextBoxInterface(edit, *control);
+        if (control->AccessibleCells() != nullptr) return new GridInterface(widget, *control);
         return new ControlInterface(widget, *control);
     }
     if (object->property(kPane).toBool()) return new WidgetInterface(widget, QAccessible::Pane);
@@ -292,6 +476,13 @@ void Announce(QWidget& widget, const platform::Control& control, platform::Acces
         case platform::AccessibleProperty::Role:
             break;  // set before the window first shows
     }
+}
+
+void AnnounceCells(QWidget& widget, const platform::CellRegion& region) {
+    // Nobody listens: no interface is made, and no cell.
+    if (!QAccessible::isActive()) return;
+    if (auto* grid = dynamic_cast<GridInterface*>(QAccessible::queryAccessibleInterface(&widget)))
+        grid->CellsChanged(region);
 }
 
 // Qt keeps a screen's top-left corner the same in its pixels and the screen's.

@@ -28,6 +28,8 @@ void ExposePane(QWidget& widget);
 
 // Raises Qt's event for a change of the control the widget stands for.
 void Announce(QWidget& widget, const platform::Control& control, platform::AccessibleProperty what);
+// Raises Qt's events for a change of the cells of the grid the widget stands for.
+void AnnounceCells(QWidget& widget, const platform::CellRegion& region);
 
 // The widget's place on the screen in the screen's own pixels, whatever Qt's scale; of a
 // rectangle in the widget's own pixels; and a point of the screen in Qt's pixels.

@@ -34,6 +34,7 @@ protected:
     virtual QWidget& widget() = 0;
 
     void AccessibleChanged(platform::AccessibleProperty what) override { Announce(widget(), *this, what); }
+    void AccessibleCellsChanged(const platform::CellRegion& region) override { AnnounceCells(widget(), region); }
 
     void Place() override {
         const platform::PixelRect r = this->PlacePx();

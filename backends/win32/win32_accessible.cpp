@@ -65,6 +65,7 @@ LONG RoleOf(Role role) {
         case Role::Timer: return ROLE_SYSTEM_CLOCK;
         case Role::Display: return ROLE_SYSTEM_STATICTEXT;
         case Role::Graphic: return ROLE_SYSTEM_GRAPHIC;
+        case Role::Grid: return ROLE_SYSTEM_TABLE;
         case Role::Default:
         case Role::Hidden:
         case Role::Window: break;  // a window's client, as the system has it
@@ -120,6 +121,7 @@ public:
 
     // IAccessible: the control's own properties.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override {
+        if (const std::optional<Cell> cell = CellOf(child)) return Text(Grid()->CellName(cell->column, cell->row), out);
         const platform::Control* c = Self(child);
         const std::string name = c ? platform::SpokenName(*c) : std::string();
         if (name.empty()) return system_->get_accName(child, out);
@@ -133,13 +135,19 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
         const platform::Control* c = Self(child);
-        const LONG role = c ? RoleOf(c->AccessibleRole()) : 0;
+        const LONG role = CellOf(child) ? ROLE_SYSTEM_CELL : c ? RoleOf(c->AccessibleRole()) : 0;
         if (role == 0 || out == nullptr) return system_->get_accRole(child, out);
         out->vt = VT_I4;
         out->lVal = role;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
+        if (CellOf(child)) {
+            if (out == nullptr) return E_POINTER;
+            out->vt = VT_I4;
+            out->lVal = STATE_SYSTEM_READONLY | (IsWindowVisible(hwnd_) ? 0 : STATE_SYSTEM_INVISIBLE);
+            return S_OK;
+        }
         const HRESULT hr = system_->get_accState(child, out);
         const platform::Control* c = Self(child);
         // A holder of pictures is never shown: tools leave it out.
@@ -163,13 +171,16 @@ public:
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** out) override { return system_->get_accParent(out); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* out) override {
         if (out == nullptr) return E_POINTER;
-        *out = static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size());
+        const platform::AccessibleGrid* grid = Grid();
+        *out = grid ? static_cast<LONG>(grid->Columns() * grid->Rows())
+                    : static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size());
         return S_OK;
     }
     // The k-th child window's own object, as the system's gives it, counted in reading order.
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
+        if (CellOf(child)) return S_FALSE;  // a cell is a child id of the grid's, no object of its own
         if (child.vt != VT_I4 || child.lVal == CHILDID_SELF || Libraries().AccessibleObjectFromWindow == nullptr)
             return system_->get_accChild(child, out);
         const std::vector<HWND> children = ChildrenInReadingOrder(hwnd_);
@@ -189,12 +200,36 @@ public:
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override { return system_->get_accSelection(out); }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override { return system_->accSelect(flags, child); }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT child) override {
-        return system_->accLocation(x, y, w, h, child);
+        const std::optional<Cell> cell = CellOf(child);
+        if (!cell) return system_->accLocation(x, y, w, h, child);
+        if (x == nullptr || y == nullptr || w == nullptr || h == nullptr) return E_POINTER;
+        // The cells are drawn on the client area, each logical pixel a block of Scale().
+        const platform::AccessibleGrid::Place p = Grid()->CellPlace(cell->column, cell->row);
+        POINT corner{p.x * Scale(), p.y * Scale()};
+        ClientToScreen(hwnd_, &corner);
+        *x = corner.x;
+        *y = corner.y;
+        *w = p.width * Scale();
+        *h = p.height * Scale();
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accNavigate(LONG dir, VARIANT start, VARIANT* out) override {
         return system_->accNavigate(dir, start, out);
     }
-    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* out) override { return system_->accHitTest(x, y, out); }
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* out) override {
+        const platform::AccessibleGrid* grid = Grid();
+        if (grid == nullptr || out == nullptr || grid->Columns() == 0) return system_->accHitTest(x, y, out);
+        POINT at{x, y};
+        ScreenToClient(hwnd_, &at);
+        // The cells lie side by side, each the size of the first.
+        const platform::AccessibleGrid::Place first = grid->CellPlace(1, 1);
+        const LONG column = at.x >= first.x * Scale() ? (at.x / Scale() - first.x) / first.width + 1 : 0;
+        const LONG row = at.y >= first.y * Scale() ? (at.y / Scale() - first.y) / first.height + 1 : 0;
+        if (column < 1 || row < 1 || column > grid->Columns() || row > grid->Rows()) return system_->accHitTest(x, y, out);
+        out->vt = VT_I4;
+        out->lVal = (row - 1) * grid->Columns() + column;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override { return system_->put_accName(child, name); }
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
         return system_->put_accValue(child, value);
@@ -204,9 +239,25 @@ private:
     ~Object() { system_->Release(); }
 
     const platform::Control* Self(const VARIANT& child) const { return IsSelf(child) ? link_->control : nullptr; }
+    const platform::AccessibleGrid* Grid() const { return link_->control ? link_->control->AccessibleCells() : nullptr; }
+    // The cell a child id names: 1 on, row by row.
+    struct Cell {
+        int column, row;
+    };
+    std::optional<Cell> CellOf(const VARIANT& child) const {
+        const platform::AccessibleGrid* grid = Grid();
+        if (grid == nullptr || child.vt != VT_I4 || child.lVal < 1 || child.lVal > grid->Columns() * grid->Rows())
+            return std::nullopt;
+        return Cell{static_cast<int>((child.lVal - 1) % grid->Columns()) + 1,
+                    static_cast<int>((child.lVal - 1) / grid->Columns()) + 1};
+    }
     // The control's text when it has one, else the system's.
     HRESULT Own(VARIANT child, BSTR* out, const std::string& (platform::Accessible::*own)() const,
                 HRESULT (STDMETHODCALLTYPE IAccessible::*system)(VARIANT, BSTR*)) const {
+        if (CellOf(child)) {  // a cell reads its name only
+            if (out != nullptr) *out = nullptr;
+            return S_FALSE;
+        }
         const platform::Control* c = Self(child);
         if (c == nullptr || (c->*own)().empty()) return (system_->*system)(child, out);
         return Text((c->*own)(), out);
@@ -271,6 +322,16 @@ void AccessibleWindow::Changed(HWND hwnd, platform::AccessibleProperty what, boo
         case platform::AccessibleProperty::Role: return;  // set before the window first shows
     }
     NotifyWinEvent(event, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void AccessibleWindow::CellsChanged(HWND hwnd, const platform::CellRegion& region) const {
+    const platform::AccessibleGrid* grid = link_->control ? link_->control->AccessibleCells() : nullptr;
+    if (hwnd == nullptr || grid == nullptr) return;
+    // One cell tells its new name; a region more than one tells the grid to read its cells anew.
+    if (region.firstColumn == region.lastColumn && region.firstRow == region.lastRow)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, (region.firstRow - 1) * grid->Columns() + region.firstColumn);
+    else
+        NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void AnswerGetObject(HWND hwnd, const AccessibleWindow& accessible) {

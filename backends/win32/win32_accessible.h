@@ -31,6 +31,8 @@ public:
     std::optional<LRESULT> GetObject(HWND hwnd, WPARAM wp, LPARAM lp) const;
     // After a change of the control's properties; `ownText`: the name is the window's text.
     void Changed(HWND hwnd, platform::AccessibleProperty what, bool ownText) const;
+    // After the cells of the control's grid changed.
+    void CellsChanged(HWND hwnd, const platform::CellRegion& region) const;
 
     struct Link;
 

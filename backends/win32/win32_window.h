@@ -73,6 +73,9 @@ protected:
     // The window tools ask about the control; nullptr for one its form draws.
     virtual HWND AccessibleHwnd() const { return nullptr; }
     void AccessibleChanged(platform::AccessibleProperty what) override { accessible_.Changed(AccessibleHwnd(), what, true); }
+    void AccessibleCellsChanged(const platform::CellRegion& region) override {
+        accessible_.CellsChanged(AccessibleHwnd(), region);
+    }
 
     // For controls whose window is made only once they are to be seen: placed or shown when
     // there is one, made otherwise.

@@ -86,7 +86,7 @@ TEST_F(Accessibility, MainWindowNamesItsControlsAndHidesThePictureHolders) {
         {C().picMines, Role::Status, "Осталось мин", "Осталось мин: 10", "10", ""},
         {C().picTimer, Role::Timer, "Время", "Время: 0", "0", ""},
         {C().imgControl, Role::PushButton, "Новая игра", "Новая игра", "", "весёлое лицо"},
-        {C().picGame, Role::Graphic, "Поле", "Поле", "", "9 на 9, осталось мин: 10, игра не начата"},
+        {C().picGame, Role::Grid, "Поле", "Поле", "", "9 на 9, осталось мин: 10, игра не начата"},
         {C().Picture1, Role::Default, "", "", "", ""},
     };
     for (const auto& c : cases) {
@@ -174,6 +174,75 @@ TEST_F(Accessibility, AWinTellsTheField) {
     Click(platform::vbLeftButton, 3, 3);
     EXPECT_EQ(C().picGame->AccessibleDescription(), "3 на 3, осталось мин: 0, игра выиграна");
     EXPECT_EQ(C().imgControl->AccessibleDescription(), "весёлое лицо");
+}
+
+// Each cell of the field read as it shows, from the game's own grid.
+TEST_F(Accessibility, TheFieldIsReadCellByCell) {
+    Start();
+    EXPECT_EQ(C().picGame->AccessibleRole(), Role::Grid);
+    const platform::AccessibleGrid* cells = C().picGame->AccessibleCells();
+    ASSERT_NE(cells, nullptr);
+    Play({"*.F*", "M...", "...."});
+    EXPECT_EQ(cells->Columns(), 4);
+    EXPECT_EQ(cells->Rows(), 3);
+    m::arrCells(2, 2) = 3;
+    m::arrCells(3, 2) = m::CELL_EMPTY;
+    const struct {
+        int column, row;
+        const char* name;
+    } before[] = {
+        {1, 1, "строка 1, столбец 1: закрыта"}, {3, 1, "строка 1, столбец 3: флаг"},
+        {2, 2, "строка 2, столбец 2: 3"},       {3, 2, "строка 2, столбец 3: пусто"},
+        {4, 3, "строка 3, столбец 4: закрыта"},
+    };
+    for (const auto& c : before) EXPECT_EQ(cells->CellName(c.column, c.row), c.name);
+    // Each cell where the mouse plays it: 17 pixels square, side by side from the corner.
+    EXPECT_EQ(cells->CellPlace(1, 1).x, 0);
+    EXPECT_EQ(cells->CellPlace(3, 2).x, 34);
+    EXPECT_EQ(cells->CellPlace(3, 2).y, 17);
+    EXPECT_EQ(cells->CellPlace(3, 2).width, 17);
+    EXPECT_EQ(cells->CellPlace(3, 2).height, 17);
+
+    // A loss shows every mine; the one that went off, and the flag on no mine, read apart.
+    Click(platform::vbLeftButton, 4, 1);
+    const struct {
+        int column, row;
+        const char* name;
+    } after[] = {
+        {1, 1, "строка 1, столбец 1: мина"}, {4, 1, "строка 1, столбец 4: взорванная мина"},
+        {3, 1, "строка 1, столбец 3: неверный флаг"}, {1, 2, "строка 2, столбец 1: флаг"},
+    };
+    for (const auto& c : after) EXPECT_EQ(cells->CellName(c.column, c.row), c.name);
+}
+
+// One change for what one click changed: the cell of a flag, the columns a cascade reached, the
+// whole field for a loss and a new game.
+TEST_F(Accessibility, EachClickTellsTheCellsItChangedOnce) {
+    Start();
+    Play({"*...", "....", "...."});
+    sys.cellChanges.clear();
+    Click(platform::vbRightButton, 1, 1);
+    EXPECT_EQ(sys.cellChanges, (std::vector<platform::CellRegion>{{1, 1, 1, 1}}));
+    EXPECT_EQ(C().picGame->AccessibleCells()->CellName(1, 1), "строка 1, столбец 1: флаг");
+
+    sys.cellChanges.clear();
+    Click(platform::vbLeftButton, 2, 1);  // a count: it opens alone
+    EXPECT_EQ(sys.cellChanges, (std::vector<platform::CellRegion>{{2, 1, 2, 1}}));
+
+    sys.cellChanges.clear();
+    Click(platform::vbLeftButton, 4, 3);  // the cascade opens the rest: columns 1 to 4
+    EXPECT_EQ(sys.cellChanges, (std::vector<platform::CellRegion>{{1, 1, 4, 3}}));
+    EXPECT_EQ(C().picGame->AccessibleCells()->CellName(4, 3), "строка 3, столбец 4: пусто");
+
+    sys.cellChanges.clear();
+    Main().PressKey(platform::Shortcut::F3);
+    EXPECT_EQ(sys.cellChanges, (std::vector<platform::CellRegion>{{1, 1, 9, 9}}));
+
+    m::arrMines(1, 1) = 1;
+    sys.cellChanges.clear();
+    Click(platform::vbLeftButton, 1, 1);
+    ASSERT_FALSE(m::blnPlaying);
+    EXPECT_EQ(sys.cellChanges, (std::vector<platform::CellRegion>{{1, 1, 9, 9}}));
 }
 
 TEST_F(Accessibility, CustomFieldDialogIsAModalDialogWhoseCaptionsNameTheBoxes) {

@@ -26,7 +26,7 @@ namespace m = mdlFunctions;
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 // Every interface below `root`, depth first; each child's way back up is checked on the way.
-// The menus are Qt's own and left to Qt.
+// The menus are Qt's own and left to Qt; a table's cells are left to the table's own test.
 std::vector<QAccessibleInterface*> Tree(QAccessibleInterface* root) {
     std::vector<QAccessibleInterface*> all;
     for (int k = 0; k < root->childCount(); ++k) {
@@ -36,7 +36,8 @@ std::vector<QAccessibleInterface*> Tree(QAccessibleInterface* root) {
         EXPECT_EQ(child->parent(), root) << child->text(QAccessible::Name).toStdString();
         EXPECT_EQ(root->indexOfChild(child), k);
         all.push_back(child);
-        if (child->role() == QAccessible::MenuBar) continue;
+        // The menus are Qt's; a table's cells are read by their own test.
+        if (child->role() == QAccessible::MenuBar || child->role() == QAccessible::Table) continue;
         for (QAccessibleInterface* below : Tree(child)) all.push_back(below);
     }
     return all;
@@ -96,7 +97,7 @@ TEST_F(QtAccessibility, MainWindowIsAFrameOfNamedControlsWithoutThePictureHolder
         {"Осталось мин: 10", QAccessible::StatusBar, "10", ""},
         {"Новая игра", QAccessible::Button, nullptr, "весёлое лицо"},
         {"Время: 0", QAccessible::StaticText, "0", ""},
-        {"Поле", QAccessible::Graphic, nullptr, "9 на 9, осталось мин: 10, игра не начата"},
+        {"Поле", QAccessible::Table, nullptr, "9 на 9, осталось мин: 10, игра не начата"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* i = Named(root, Q(c.name), c.role);
@@ -118,7 +119,7 @@ TEST_F(QtAccessibility, MainWindowIsAFrameOfNamedControlsWithoutThePictureHolder
         panes += i->role() == QAccessible::Pane;
         menuBars += i->role() == QAccessible::MenuBar;
     }
-    EXPECT_EQ(images, 1);
+    EXPECT_EQ(images, 0) << "the field is a table";
     EXPECT_EQ(panes, 2);
     EXPECT_EQ(menuBars, 1);
     // Read in the order of the cases: the counter, the face, the time, the field.
@@ -167,6 +168,38 @@ TEST_F(QtAccessibility, AGameTellsTheFieldTheTimeAndTheCounterAsTheyChange) {
     EXPECT_EQ(Of(C().picMines)->valueInterface()->currentValue(), QVariant(9));
     EXPECT_EQ(Of(C().picMines)->text(QAccessible::Name), Q("Осталось мин: 9"));
     EXPECT_EQ(Of(C().picGame)->text(QAccessible::Description), Q("9 на 9, осталось мин: 9, идёт игра"));
+}
+
+// The field is a table of its cells, each made when first asked for, where the mouse plays it.
+TEST_F(QtAccessibility, TheFieldIsATableOfCellsWhereTheMousePlaysThem) {
+    NewGameWithMines({{1, 1}});
+    QAccessibleInterface* field = Of(C().picGame);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = field->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 9);
+    EXPECT_EQ(table->columnCount(), 9);
+    EXPECT_EQ(field->childCount(), 81);
+
+    const qreal scale = Form().Window()->screen()->devicePixelRatio();
+    QWidget* client = static_cast<qtui::QtPictureBox*>(C().picGame)->ClientWidget();
+    QAccessibleInterface* cell = table->cellAt(2, 4);  // row 3, column 5
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), Q("строка 3, столбец 5: закрыта"));
+    EXPECT_EQ(cell->parent(), field);
+    EXPECT_EQ(field->indexOfChild(cell), 2 * 9 + 4);
+    EXPECT_EQ(field->child(2 * 9 + 4), cell) << "made once, then kept";
+    const QRect rect(client->mapToGlobal(QPoint(4 * 17, 2 * 17)) * scale, QSize(17, 17) * scale);
+    EXPECT_EQ(cell->rect(), rect);
+    EXPECT_EQ(field->childAt(rect.center().x(), rect.center().y()), cell);
+    EXPECT_EQ(field->childAt(rect.left(), rect.top()), cell);
+    EXPECT_EQ(field->childAt(rect.right() + 1, rect.top())->text(QAccessible::Name), Q("строка 3, столбец 6: закрыта"));
+
+    // A right click where the cell says it lies sets the flag there; the cell reads it.
+    Click(Qt::RightButton, 5, 3);
+    EXPECT_EQ(cell->text(QAccessible::Name), Q("строка 3, столбец 5: флаг"));
 }
 
 TEST_F(QtAccessibility, AfterALossTheFacesPressActionStartsANewGame) {

@@ -144,14 +144,14 @@ def main(program, scale):
     player = subprocess.Popen([program], env=env)
     try:
         frame = until("the main window on the bus", lambda: window("Вермо", "frame"))
-        field = until("the field", lambda: find(frame, "Поле", "image"))
+        field = until("the field", lambda: find(frame, "Поле", "table"))
         # The numbers are read first, in their names; the top panel reads left to right, then the field.
         mines = find(frame, "Осталось мин: 10", "status bar")
         time_ = find(frame, "Время: 0", "label")
         face = find(frame, "Новая игра", "push button")
         for acc, what in ((mines, "Осталось мин: 10"), (time_, "Время: 0"), (face, "Новая игра")):
             check(acc is not None, f"{what} with its role")
-        read = [a.name for a in descendants(frame) if a.getRoleName() in ("status bar", "label", "push button", "image")]
+        read = [a.name for a in descendants(frame) if a.getRoleName() in ("status bar", "label", "push button", "table")]
         check(read == ["Осталось мин: 10", "Новая игра", "Время: 0", "Поле"], f"read in the order {read}")
         if None in (mines, time_, face):
             sys.exit(f"FAILED: {failures}")
@@ -159,9 +159,9 @@ def main(program, scale):
         check(value(time_) == 0, f"time 0, not {value(time_)}")
         check(field.description == "9 на 9, осталось мин: 10, игра не начата", field.description)
         check(face.description == "весёлое лицо", face.description)
-        # The holders of pictures are out of the tree: the field is the only picture in it.
+        # The holders of pictures are out of the tree: no picture is in it.
         images = [a for a in descendants(frame) if a.getRoleName() == "image"]
-        check(len(images) == 1, f"{len(images)} images in the tree")
+        check(not images, f"{len(images)} images in the tree")
         check(not [a for a in descendants(frame) if a.getRoleName() == "filler"], "fillers in the tree")
 
         # Places: the window as X has it, the level-1 field 158 pixels across at scale 1.
@@ -174,9 +174,20 @@ def main(program, scale):
         until("the description's event", lambda: any(
             t.endswith("accessible-description") and n == "Поле" for t, n, _ in heard))
 
-        # A right click aimed where the field says its first cell lies sets a flag there.
+        # The field is a table of 81 cells, each named by its row, its column and what it shows.
+        table = field.queryTable()
+        check((table.nRows, table.nColumns, field.childCount) == (9, 9, 81), "a table of 9 by 9 cells")
+        cell = table.getAccessibleAt(2, 4)
+        check(cell.name == "строка 3, столбец 5: закрыта", cell.name)
         x, y, _, _ = extents(field)
-        click(x + (2 + 8) * scale, y + (2 + 8) * scale, 3)
+        check(extents(cell) == (x + (2 + 4 * 17) * scale, y + (2 + 2 * 17) * scale, 17 * scale, 17 * scale),
+              f"cell at {extents(cell)}")
+        # A right click in the middle of where the first cell says it lies sets a flag there.
+        first = table.getAccessibleAt(0, 0)
+        click_middle_of(first, 3)
+        until("the first cell's flag", lambda: first.name == "строка 1, столбец 1: флаг")
+        until("the cell's event", lambda: any(
+            t.endswith("accessible-name") and n == "строка 1, столбец 1: флаг" for t, n, _ in heard))
         until("the counter at 9", lambda: value(mines) == 9)
         until("the counter's events", lambda: any(
             t.endswith("accessible-value") and n == "Осталось мин: 9" for t, n, _ in heard) and any(

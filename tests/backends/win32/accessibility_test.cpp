@@ -83,19 +83,20 @@ std::vector<HWND> EditsOf(HWND form) {
 struct Heard {
     DWORD event;
     HWND hwnd;
+    LONG child;
 };
 std::vector<Heard>& HeardEvents() {
     static std::vector<Heard> heard;
     return heard;
 }
 void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
-    if (object == OBJID_CLIENT && child == CHILDID_SELF) HeardEvents().push_back({event, hwnd});
+    if (object == OBJID_CLIENT) HeardEvents().push_back({event, hwnd, child});
 }
 
 class Win32Accessibility : public Win32MainWindowTest {
 protected:
     Win32Accessibility()
-        : hook_(SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, Hear, GetCurrentProcessId(),
+        : hook_(SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_VALUECHANGE, nullptr, Hear, GetCurrentProcessId(),
                                 0, WINEVENT_OUTOFCONTEXT)) {
         HeardEvents().clear();
     }
@@ -108,9 +109,9 @@ protected:
         Pump();
         return std::exchange(HeardEvents(), {});
     }
-    static bool Has(const std::vector<Heard>& heard, DWORD event, HWND hwnd) {
+    static bool Has(const std::vector<Heard>& heard, DWORD event, HWND hwnd, LONG child = CHILDID_SELF) {
         for (const Heard& h : heard)
-            if (h.event == event && h.hwnd == hwnd) return true;
+            if (h.event == event && h.hwnd == hwnd && h.child == child) return true;
         return false;
     }
 
@@ -125,7 +126,7 @@ TEST_F(Win32Accessibility, MainWindowsObjectsAndWindowTextsNameTheControls) {
         const char* value;
         const char* description;
     } cases[] = {
-        {HwndOf(C().picGame), "Поле", ROLE_SYSTEM_GRAPHIC, "", "9 на 9, осталось мин: 10, игра не начата"},
+        {HwndOf(C().picGame), "Поле", ROLE_SYSTEM_TABLE, "", "9 на 9, осталось мин: 10, игра не начата"},
         {HwndOf(C().picMines), "Осталось мин: 10", ROLE_SYSTEM_STATUSBAR, "10", ""},
         {HwndOf(C().picTimer), "Время: 0", ROLE_SYSTEM_CLOCK, "0", ""},
         {HwndOf(C().imgControl), "Новая игра", ROLE_SYSTEM_PUSHBUTTON, "", "весёлое лицо"},
@@ -183,6 +184,78 @@ TEST_F(Win32Accessibility, ChildrenAreReadInTheOrderOfTheWindow) {
     std::vector<std::string> read;
     ReadDown(Hwnd(), read);
     EXPECT_EQ(read, (std::vector<std::string>{"Вермо", "Осталось мин: 10", "Новая игра", "Время: 0", "Поле"}));
+}
+
+VARIANT ChildId(LONG id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// The field is a table whose cells are child ids of its one object: no window, no object each.
+TEST_F(Win32Accessibility, TheFieldsCellsAreChildIdsWhereTheMousePlaysThem) {
+    window_->mnuGameNew->Click();
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) m::arrMines(i, j) = 0;
+    m::arrMines(1, 1) = 1;
+    const HWND hwnd = HwndOf(C().picGame);
+    const Object field(hwnd);
+    ASSERT_NE(field.object, nullptr);
+    EXPECT_EQ(field.Role(), ROLE_SYSTEM_TABLE);
+    LONG count = 0;
+    ASSERT_EQ(field.object->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 81);
+
+    const LONG id = 2 * 9 + 5;  // row 3, column 5
+    const auto name = [&](LONG child) {
+        BSTR text = nullptr;
+        EXPECT_EQ(field.object->get_accName(ChildId(child), &text), S_OK);
+        std::string utf8 = text ? win32ui::Utf8(text) : "";
+        SysFreeString(text);
+        return utf8;
+    };
+    EXPECT_EQ(name(id), "строка 3, столбец 5: закрыта");
+    VARIANT role;
+    VariantInit(&role);
+    ASSERT_EQ(field.object->get_accRole(ChildId(id), &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_CELL);
+    IDispatch* none = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(field.object->get_accChild(ChildId(id), &none), S_FALSE);
+    EXPECT_EQ(none, nullptr);
+
+    const int s = win32ui::Scale();
+    POINT corner{4 * 17 * s, 2 * 17 * s};
+    ClientToScreen(hwnd, &corner);
+    LONG x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(field.object->accLocation(&x, &y, &w, &h, ChildId(id)), S_OK);
+    EXPECT_EQ(std::vector<LONG>({x, y, w, h}), std::vector<LONG>({corner.x, corner.y, 17 * s, 17 * s}));
+    VARIANT hit;
+    VariantInit(&hit);
+    ASSERT_EQ(field.object->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(hit.lVal, id);
+
+    // A right click where the cell lies: the cell tells its new name.
+    Told();
+    const LPARAM at = At((4 * 17 + 8) * s, (2 * 17 + 8) * s);
+    SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageW(hwnd, WM_RBUTTONUP, 0, at);
+    EXPECT_EQ(name(id), "строка 3, столбец 5: флаг");
+    std::vector<Heard> heard = Told();
+    EXPECT_TRUE(Has(heard, EVENT_OBJECT_NAMECHANGE, hwnd, id));
+    EXPECT_TRUE(Has(heard, EVENT_OBJECT_NAMECHANGE, HwndOf(C().picMines))) << "the counter's name has 9";
+    EXPECT_EQ(Object(HwndOf(C().picMines)).Name(), "Осталось мин: 9");
+
+    // A cascade: one event for the grid, none per cell.
+    const LPARAM far = At((8 * 17 + 8) * s, (8 * 17 + 8) * s);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, far);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, far);
+    heard = Told();
+    EXPECT_TRUE(Has(heard, EVENT_OBJECT_REORDER, hwnd));
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const Heard& e) { return e.hwnd == hwnd && e.child != CHILDID_SELF; }), 0);
+    EXPECT_EQ(name(9 * 9), "строка 9, столбец 9: пусто");
 }
 
 TEST_F(Win32Accessibility, AGameRaisesTheEventsOfWhatChanged) {

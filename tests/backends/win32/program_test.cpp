@@ -149,7 +149,7 @@ TEST(ProgramObjects, ReachAToolInAnotherProcess) {
     EXPECT_EQ(read, (std::vector<std::pair<std::string, LONG>>{{"Время: 0", ROLE_SYSTEM_CLOCK},
                                                                {"Новая игра", ROLE_SYSTEM_PUSHBUTTON},
                                                                {"Осталось мин: 10", ROLE_SYSTEM_STATUSBAR},
-                                                               {"Поле", ROLE_SYSTEM_GRAPHIC}}));
+                                                               {"Поле", ROLE_SYSTEM_TABLE}}));
     PostMessageW(game.window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(game.Ended());
 }
