@@ -38,6 +38,7 @@ void GameLost(std::int16_t column, std::int16_t row) {
     TellBlown(column, row);
     TellCellsChanged(1, 1, intWidth, intHeight);
     DescribeGame();
+    AnnounceLoss();
 }
 
 void GameFinished() {

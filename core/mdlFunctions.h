@@ -89,6 +89,10 @@ const platform::AccessibleGrid& FieldCells();
 void TellCellsChanged(int firstColumn, int firstRow, int lastColumn, int lastRow);
 // The cell whose mine went off, read apart from the other mines until the next loss.
 void TellBlown(std::int16_t column, std::int16_t row);
+// Says to assistive tools that a game was lost, or that a new one starts on a field of its size
+// and mines; a win says itself in its message.
+void AnnounceLoss();
+void AnnounceNewGame();
 
 // The outer size, in twips, that DrawField and ArrangeForm give the main window for a field
 // of `columns` x `rows`, frame, caption and menu bar included.

@@ -84,6 +84,9 @@ public:
     void SetAccessibleCells(const AccessibleGrid* grid) { grid_ = grid; }
     // After the cells of `region` changed what they read: one event for the region.
     virtual void AccessibleCellsChanged(const CellRegion&) {}
+    // Said politely, at once, of a window: news that no one control's name carries (a game
+    // lost, a new field). A backend with no way to say it leaves it unsaid.
+    virtual void AccessibleAnnounce(const std::string&) {}
 
 protected:
     // After each real change; the backend raises its platform's event here.

@@ -64,6 +64,13 @@ void TellBlown(std::int16_t column, std::int16_t row) {
     blownRow = row;
 }
 
+void AnnounceLoss() { frmMine().form->AccessibleAnnounce("игра проиграна"); }
+
+void AnnounceNewGame() {
+    frmMine().form->AccessibleAnnounce("новая игра: " + DecimalText(intWidth) + " на " + DecimalText(intHeight) +
+                                       ", мин: " + DecimalText(intMines));
+}
+
 void DescribeGame() {
     MainWindowControls& w = frmMine();
     w.imgControl->SetAccessibleDescription(FaceIsSad(w) ? "грустное лицо: игра проиграна" : "весёлое лицо");

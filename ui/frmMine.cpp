@@ -93,8 +93,8 @@ void frmMine::Form_Load() {
     m::intNewMines = 10;
     m::ShowDigits(*c_.picTimer, "0");
     m::LoadRecords();
-    StartNewGame();
-    // The first field stays idle until the player starts a game.
+    // Not announced: the first field stays idle until the player starts a game.
+    m::NewGame();
     m::GameFinished();
 }
 
@@ -118,6 +118,7 @@ void frmMine::SaveRecordsOnce() {
 void frmMine::StartNewGame() {
     blnPressAccepted.fill(false);
     m::NewGame();
+    m::AnnounceNewGame();
 }
 
 void frmMine::mnuGameNew_Click() { StartNewGame(); }

@@ -23,6 +23,8 @@ void PrintTo(const AccessibleEvent& event, std::ostream* os);
 void RecordAccessibleChange(const platform::Control& control, platform::AccessibleProperty property);
 // Adds the region to the installed TestSystem's cellChanges.
 void RecordCellsChanged(const platform::Control& control, const platform::CellRegion& region);
+// Adds the text to the installed TestSystem's announcements.
+void RecordAnnouncement(const std::string& text);
 
 template <typename Base>
 class TestControl : public Base {
@@ -34,6 +36,7 @@ public:
 protected:
     void AccessibleChanged(platform::AccessibleProperty property) override { RecordAccessibleChange(*this, property); }
     void AccessibleCellsChanged(const platform::CellRegion& region) override { RecordCellsChanged(*this, region); }
+    void AccessibleAnnounce(const std::string& text) override { RecordAnnouncement(text); }
 
 private:
     platform::PictureBox* container_ = nullptr;

@@ -57,6 +57,10 @@ void RecordCellsChanged(const platform::Control&, const platform::CellRegion& re
     if (auto* system = dynamic_cast<TestSystem*>(&platform::Sys())) system->cellChanges.push_back(region);
 }
 
+void RecordAnnouncement(const std::string& text) {
+    if (auto* system = dynamic_cast<TestSystem*>(&platform::Sys())) system->announcements.push_back(text);
+}
+
 // --- views ------------------------------------------------------------------------------
 
 TestPictureBox& As(platform::PictureBox& box) { return Downcast<TestPictureBox>(box, "picture box"); }

@@ -135,6 +135,8 @@ public:
     std::vector<AccessibleEvent> accessibleEvents;
     // Every region of cells told changed, in order.
     std::vector<platform::CellRegion> cellChanges;
+    // Every announcement, in order.
+    std::vector<std::string> announcements;
 
     // --- messages and the end ---
     std::vector<Message> messages;

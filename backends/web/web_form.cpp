@@ -57,6 +57,8 @@ void WebForm::SetVisible(bool visible) {
 
 void WebForm::AccessibleChanged(platform::AccessibleProperty) { TellAria(*this, Id()); }
 
+void WebForm::AccessibleAnnounce(const std::string& text) { vermo_form_announce(Id(), text.c_str()); }
+
 void WebForm::ShowCaption(const std::string& caption) {
     vermo_form_caption(Id(), caption.c_str());
     TellAria(*this, Id());  // a window is read by its caption

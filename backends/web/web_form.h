@@ -43,6 +43,7 @@ public:
 
 protected:
     void AccessibleChanged(platform::AccessibleProperty) override;
+    void AccessibleAnnounce(const std::string& text) override;
     platform::PixelSize FramePx() const override;
     void Relayout() override;
     platform::Area WindowOrigin() const override { return {}; }

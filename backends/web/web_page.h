@@ -42,6 +42,8 @@ enum VermoRole : int {
     VERMO_ROLE_GRAPHIC = 8,
 };
 void vermo_element_aria(int id, int role, const char* name, const char* value, const char* description);
+// Says the text in the form's polite live region.
+void vermo_form_announce(int id, const char* text);
 
 // A form's caption; whether it is a dialog (frmWinners, frmNewLevel: centred over its owner
 // when centre is 1); its client area's back colour.

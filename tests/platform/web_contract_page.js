@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
   vermo_element_visible: function(id, visible) {},
   vermo_element_remove: function(id) { delete VermoTestPage.elements[id]; },
   vermo_element_aria: function(id, role, name, value, description) {},
+  vermo_form_announce: function(id, text) {},
   vermo_form_caption: function(form, caption) {},
   vermo_form_center: function(form, centre) {},
   vermo_form_back: function(form, rgb) {},

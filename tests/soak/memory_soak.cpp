@@ -96,6 +96,8 @@ private:
         for (const testsupport::Message& message : sys_.messages) wins_ += message.text == kWinMessage ? 1 : 0;
         sys_.messages.clear();
         sys_.accessibleEvents.clear();
+        sys_.cellChanges.clear();
+        sys_.announcements.clear();
     }
 
     testsupport::TestSystem& sys_;

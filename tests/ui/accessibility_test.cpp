@@ -245,6 +245,20 @@ TEST_F(Accessibility, EachClickTellsTheCellsItChangedOnce) {
     EXPECT_EQ(sys.cellChanges, (std::vector<platform::CellRegion>{{1, 1, 9, 9}}));
 }
 
+// What no control's name says is announced by the window: a new field, a loss.
+TEST_F(Accessibility, ANewGameAndALossAreAnnounced) {
+    Start();
+    Main().PressKey(platform::Shortcut::F3);
+    Main().ClickMenu("Профессионал");
+    EXPECT_EQ(sys.announcements, (std::vector<std::string>{"новая игра: 9 на 9, мин: 10", "новая игра: 30 на 16, мин: 99"}));
+    Play({"*..", "...", "..."});
+    sys.announcements.clear();
+    Click(platform::vbRightButton, 2, 2);
+    EXPECT_TRUE(sys.announcements.empty()) << "a flag is heard from the counter";
+    Click(platform::vbLeftButton, 1, 1);
+    EXPECT_EQ(sys.announcements, (std::vector<std::string>{"игра проиграна"}));
+}
+
 TEST_F(Accessibility, CustomFieldDialogIsAModalDialogWhoseCaptionsNameTheBoxes) {
     Start();
     sys.OnModal([&](TestForm& f) {

@@ -53,6 +53,7 @@ mergeInto(LibraryManager.library, {
       else if (record.el.contains(document.activeElement)) document.activeElement.blur();
     },
 
+    boxes: 0,
     box: function(text, title, done) {
       var finish = function() {
         backdrop.remove();
@@ -73,6 +74,11 @@ mergeInto(LibraryManager.library, {
       var words = document.createElement('div');
       words.className = 'vermo-msgbox-text';
       words.textContent = text.replace(/\r\n/g, '\n');
+      // Read whole as it opens: an alert whose text describes it.
+      words.id = 'vermo-msgbox-text-' + (++VermoDialogs.boxes);
+      form.el.setAttribute('role', 'alertdialog');
+      form.el.setAttribute('aria-modal', 'true');
+      form.el.setAttribute('aria-describedby', words.id);
       body.appendChild(icon);
       body.appendChild(words);
       var ok = document.createElement('button');

@@ -376,6 +376,21 @@ mergeInto(LibraryManager.library, {
     delete VermoPage.elements[id];
   },
 
+  // The form's own polite live region, made with its first news and never drawn.
+  vermo_form_announce__deps: ['$VermoPage'],
+  vermo_form_announce: function(id, text) {
+    var e = VermoPage.elements[id];
+    if (!e) return;
+    if (!e.news) {
+      e.news = document.createElement('div');
+      e.news.className = 'vermo-news';
+      e.news.setAttribute('aria-live', 'polite');
+      e.news.setAttribute('aria-atomic', 'true');
+      e.el.appendChild(e.news);
+    }
+    e.news.textContent = UTF8ToString(text);
+  },
+
   vermo_element_aria__deps: ['$VermoPage'],
   vermo_element_aria: function(id, role, name, value, description) {
     var e = VermoPage.elements[id];

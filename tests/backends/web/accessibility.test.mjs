@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
-import {LEVEL1_MINES, clickCell, menu, openGame, rndFor, tick, withBrowser} from './game.mjs';
+import {
+  LEVEL1_MINES, clickCell, lastClick, menu, openGame, rndFor, tick, waitForMessage, winGame, withBrowser,
+} from './game.mjs';
 
 const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
 const MAIN = '.vermo-form[data-caption="Вермо"]';
@@ -71,7 +73,9 @@ for (const name of BROWSERS) {
       assert.ok(read['Время: 2'], 'the time as it shows');
       assert.ok(read['Осталось мин: 9'], 'the counter as it shows');
       assert.equal(read['Поле'].description, '9 на 9, осталось мин: 9, идёт игра');
-      assert.deepEqual(await live(page), [{polite: true, text: 'Осталось мин: 9'}]);
+      // The counter, and the window's news of the game F3 started.
+      assert.deepEqual(await live(page), [{polite: true, text: 'Осталось мин: 9'},
+        {polite: true, text: 'новая игра: 9 на 9, мин: 10'}]);
       await page.close();
     });
 
@@ -86,6 +90,33 @@ for (const name of BROWSERS) {
       read = await aria(page);
       assert.equal(read['Новая игра'].description, 'весёлое лицо');
       assert.equal(read['Поле'].description, '9 на 9, осталось мин: 10, идёт игра');
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('a new game and a loss are news in the window\'s live region; a win\'s box is an alert read whole', async () => {
+      const page = await openGame(state, {search: SCRIPTED, records: 'e703e703e703'});
+      const news = () => page.$eval(`${MAIN} .vermo-news`, (el) => ({
+        polite: el.getAttribute('aria-live') === 'polite', text: el.textContent, width: el.getBoundingClientRect().width,
+      }));
+      await page.keyboard.press('F3');
+      assert.deepEqual(await news(page), {polite: true, text: 'новая игра: 9 на 9, мин: 10', width: 1});
+      await clickCell(page, 1, 9);
+      assert.equal((await news(page)).text, 'игра проиграна');
+
+      await page.keyboard.press('F3');
+      await tick(page, 3);
+      await winGame(page, LEVEL1_MINES);
+      await lastClick(page);
+      await waitForMessage(page, 'Вы выиграли!');
+      const box = await page.$eval('.vermo-msgbox', (el) => ({
+        role: el.getAttribute('role'),
+        modal: el.getAttribute('aria-modal'),
+        name: document.getElementById(el.getAttribute('aria-labelledby'))?.textContent,
+        description: document.getElementById(el.getAttribute('aria-describedby'))?.textContent,
+      }));
+      assert.deepEqual(box, {role: 'alertdialog', modal: 'true', name: 'Вермо', description: 'Вы выиграли!'});
+      await page.click('.vermo-ok');
       assert.deepEqual(page.problems, []);
       await page.close();
     });

@@ -169,7 +169,9 @@ void ReadDown(HWND hwnd, std::vector<std::string>& read) {
         child.vt = VT_I4;
         child.lVal = k;
         IDispatch* dispatch = nullptr;
-        ASSERT_EQ(o.object->get_accChild(child, &dispatch), S_OK) << k;
+        const HRESULT got = o.object->get_accChild(child, &dispatch);
+        if (got == S_FALSE) continue;  // a cell of the field: a child id, read by the field's own test
+        ASSERT_EQ(got, S_OK) << k;
         IAccessible* window = nullptr;
         ASSERT_EQ(dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&window)), S_OK);
         HWND found = nullptr;
@@ -249,9 +251,9 @@ TEST_F(Win32Accessibility, TheFieldsCellsAreChildIdsWhereTheMousePlaysThem) {
     EXPECT_EQ(Object(HwndOf(C().picMines)).Name(), "Осталось мин: 9");
 
     // A cascade: one event for the grid, none per cell.
-    const LPARAM far = At((8 * 17 + 8) * s, (8 * 17 + 8) * s);
-    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, far);
-    SendMessageW(hwnd, WM_LBUTTONUP, 0, far);
+    const LPARAM corner9 = At((8 * 17 + 8) * s, (8 * 17 + 8) * s);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, corner9);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, corner9);
     heard = Told();
     EXPECT_TRUE(Has(heard, EVENT_OBJECT_REORDER, hwnd));
     EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const Heard& e) { return e.hwnd == hwnd && e.child != CHILDID_SELF; }), 0);
