@@ -17,6 +17,7 @@ using platform::Role;
 // What the objects handed out read; the control is gone once `control` is null.
 struct AccessibleWindow::Link {
     platform::Control* control;
+    std::function<std::vector<AccessibleWindow::Drawn>()> drawn;
 };
 
 namespace {
@@ -121,6 +122,8 @@ public:
 
     // IAccessible: the control's own properties.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override {
+        if (const std::optional<AccessibleWindow::Drawn> drawn = DrawnOf(child))
+            return Text(platform::SpokenName(*drawn->control), out);
         if (const std::optional<Cell> cell = CellOf(child)) return Text(Grid()->CellName(cell->column, cell->row), out);
         const platform::Control* c = Self(child);
         const std::string name = c ? platform::SpokenName(*c) : std::string();
@@ -135,17 +138,22 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
         const platform::Control* c = Self(child);
-        const LONG role = CellOf(child) ? ROLE_SYSTEM_CELL : c ? RoleOf(c->AccessibleRole()) : 0;
+        const LONG role = CellOf(child)    ? ROLE_SYSTEM_CELL
+                          : DrawnOf(child) ? ROLE_SYSTEM_STATICTEXT
+                          : c              ? RoleOf(c->AccessibleRole())
+                                           : 0;
         if (role == 0 || out == nullptr) return system_->get_accRole(child, out);
         out->vt = VT_I4;
         out->lVal = role;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
-        if (CellOf(child)) {
+        const std::optional<AccessibleWindow::Drawn> drawn = DrawnOf(child);
+        if (CellOf(child) || drawn) {
             if (out == nullptr) return E_POINTER;
+            const bool shown = IsWindowVisible(hwnd_) && (!drawn || drawn->control->Visible());
             out->vt = VT_I4;
-            out->lVal = STATE_SYSTEM_READONLY | (IsWindowVisible(hwnd_) ? 0 : STATE_SYSTEM_INVISIBLE);
+            out->lVal = STATE_SYSTEM_READONLY | (shown ? 0 : STATE_SYSTEM_INVISIBLE);
             return S_OK;
         }
         const HRESULT hr = system_->get_accState(child, out);
@@ -173,14 +181,15 @@ public:
         if (out == nullptr) return E_POINTER;
         const platform::AccessibleGrid* grid = Grid();
         *out = grid ? static_cast<LONG>(grid->Columns() * grid->Rows())
-                    : static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size());
+                    : static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size() + Drawn().size());
         return S_OK;
     }
     // The k-th child window's own object, as the system's gives it, counted in reading order.
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
-        if (CellOf(child)) return S_FALSE;  // a cell is a child id of the grid's, no object of its own
+        // A cell, a label: a child id of this object's, no object of its own.
+        if (CellOf(child) || DrawnOf(child)) return S_FALSE;
         if (child.vt != VT_I4 || child.lVal == CHILDID_SELF || Libraries().AccessibleObjectFromWindow == nullptr)
             return system_->get_accChild(child, out);
         const std::vector<HWND> children = ChildrenInReadingOrder(hwnd_);
@@ -200,9 +209,18 @@ public:
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override { return system_->get_accSelection(out); }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override { return system_->accSelect(flags, child); }
     HRESULT STDMETHODCALLTYPE accLocation(LONG* x, LONG* y, LONG* w, LONG* h, VARIANT child) override {
+        if (x == nullptr || y == nullptr || w == nullptr || h == nullptr) return E_POINTER;
+        if (const std::optional<AccessibleWindow::Drawn> drawn = DrawnOf(child)) {
+            POINT corner{drawn->bounds.left, drawn->bounds.top};
+            ClientToScreen(hwnd_, &corner);
+            *x = corner.x;
+            *y = corner.y;
+            *w = drawn->bounds.right - drawn->bounds.left;
+            *h = drawn->bounds.bottom - drawn->bounds.top;
+            return S_OK;
+        }
         const std::optional<Cell> cell = CellOf(child);
         if (!cell) return system_->accLocation(x, y, w, h, child);
-        if (x == nullptr || y == nullptr || w == nullptr || h == nullptr) return E_POINTER;
         // The cells are drawn on the client area, each logical pixel a block of Scale().
         const platform::AccessibleGrid::Place p = Grid()->CellPlace(cell->column, cell->row);
         POINT corner{p.x * Scale(), p.y * Scale()};
@@ -240,6 +258,18 @@ private:
 
     const platform::Control* Self(const VARIANT& child) const { return IsSelf(child) ? link_->control : nullptr; }
     const platform::AccessibleGrid* Grid() const { return link_->control ? link_->control->AccessibleCells() : nullptr; }
+    std::vector<AccessibleWindow::Drawn> Drawn() const {
+        return link_->control && link_->drawn ? link_->drawn() : std::vector<AccessibleWindow::Drawn>{};
+    }
+    // A control the window draws: its child ids follow those of the child windows.
+    std::optional<AccessibleWindow::Drawn> DrawnOf(const VARIANT& child) const {
+        if (child.vt != VT_I4 || child.lVal < 1 || !link_->drawn) return std::nullopt;
+        const std::size_t windows = ChildrenInReadingOrder(hwnd_).size();
+        const std::vector<AccessibleWindow::Drawn> drawn = Drawn();
+        const auto k = static_cast<std::size_t>(child.lVal);
+        if (k <= windows || k > windows + drawn.size()) return std::nullopt;
+        return drawn[k - windows - 1];
+    }
     // The cell a child id names: 1 on, row by row.
     struct Cell {
         int column, row;
@@ -254,7 +284,7 @@ private:
     // The control's text when it has one, else the system's.
     HRESULT Own(VARIANT child, BSTR* out, const std::string& (platform::Accessible::*own)() const,
                 HRESULT (STDMETHODCALLTYPE IAccessible::*system)(VARIANT, BSTR*)) const {
-        if (CellOf(child)) {  // a cell reads its name only
+        if (CellOf(child) || DrawnOf(child)) {  // a cell, a label: read by its name only
             if (out != nullptr) *out = nullptr;
             return S_FALSE;
         }
@@ -323,6 +353,8 @@ void AccessibleWindow::Changed(HWND hwnd, platform::AccessibleProperty what, boo
     }
     NotifyWinEvent(event, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
+
+void AccessibleWindow::SetDrawn(std::function<std::vector<Drawn>()> drawn) { link_->drawn = std::move(drawn); }
 
 void AccessibleWindow::CellsChanged(HWND hwnd, const platform::CellRegion& region) const {
     const platform::AccessibleGrid* grid = link_->control ? link_->control->AccessibleCells() : nullptr;

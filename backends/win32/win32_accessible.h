@@ -5,15 +5,17 @@
 // system's WinEvent, and a surface's or an image's window text is its name, for tools that
 // read window texts.
 //
-// What it cannot do: the labels have no window (their form draws them), so they are no objects
-// of their own; their captions reach the tools as the names of the boxes and times they name.
+// The labels have no window (their form draws them): they are the form's simple children, read
+// by their captions after its child windows.
 // A polite announcement of the mines left needs UI Automation's live regions, which plain
 // MSAA objects do not carry: the tools hear a value change.
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/controls.h"
 
@@ -31,6 +33,12 @@ public:
     std::optional<LRESULT> GetObject(HWND hwnd, WPARAM wp, LPARAM lp) const;
     // After a change of the control's properties; `ownText`: the name is the window's text.
     void Changed(HWND hwnd, platform::AccessibleProperty what, bool ownText) const;
+    // The controls the window draws itself, each with where it lies in the client area.
+    struct Drawn {
+        const platform::Control* control;
+        RECT bounds;
+    };
+    void SetDrawn(std::function<std::vector<Drawn>()> drawn);
     // After the cells of the control's grid changed.
     void CellsChanged(HWND hwnd, const platform::CellRegion& region) const;
 

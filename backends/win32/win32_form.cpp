@@ -48,7 +48,13 @@ Win32Form::Win32Form(Win32Form* owner)
       font_(MakeFont({}, FormFont())),
       back_(PixelOf(platform::DefaultBackColor)),
       hwnd_(CreateWindowOf(this, ExStyle(), Style(), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           owner ? owner->Hwnd() : nullptr)) {}
+                           owner ? owner->Hwnd() : nullptr)) {
+    accessible_.SetDrawn([this] {
+        std::vector<AccessibleWindow::Drawn> drawn;
+        for (const Win32Label* label : labels_) drawn.push_back({label, label->Bounds()});
+        return drawn;
+    });
+}
 
 Win32Form::~Win32Form() {
     Unloaded = nullptr;

@@ -290,6 +290,39 @@ TEST_F(Win32Accessibility, AfterALossTheFacesDefaultActionStartsANewGame) {
     EXPECT_EQ(Object(HwndOf(C().picGame)).Description(), "9 на 9, осталось мин: 10, идёт игра");
 }
 
+// The captions the window draws itself, as a tool reads them: children with no object of their
+// own, static texts with their places.
+std::vector<std::string> DrawnCaptions(HWND window) {
+    const Object o(window);
+    std::vector<std::string> names;
+    LONG count = 0;
+    if (o.object == nullptr || o.object->get_accChildCount(&count) != S_OK) return names;
+    for (LONG k = 1; k <= count; ++k) {
+        IDispatch* dispatch = nullptr;
+        if (o.object->get_accChild(ChildId(k), &dispatch) != S_FALSE) {
+            if (dispatch) dispatch->Release();
+            continue;
+        }
+        BSTR name = nullptr;
+        EXPECT_EQ(o.object->get_accName(ChildId(k), &name), S_OK);
+        names.push_back(name ? win32ui::Utf8(name) : "");
+        SysFreeString(name);
+        VARIANT role;
+        VariantInit(&role);
+        EXPECT_EQ(o.object->get_accRole(ChildId(k), &role), S_OK);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_STATICTEXT) << names.back();
+        LONG x = 0, y = 0, w = 0, h = 0;
+        EXPECT_EQ(o.object->accLocation(&x, &y, &w, &h, ChildId(k)), S_OK);
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        EXPECT_TRUE(w > 0 && h > 0 && x >= origin.x && y >= origin.y && x + w <= origin.x + client.right)
+            << names.back() << " at " << x << "," << y << " " << w << "x" << h;
+    }
+    return names;
+}
+
 TEST_F(Win32Accessibility, CustomFieldDialogsCaptionsNameItsBoxes) {
     bool inspected = false;
     Later inspect([&] {
@@ -303,6 +336,7 @@ TEST_F(Win32Accessibility, CustomFieldDialogsCaptionsNameItsBoxes) {
             const char* name;
             const char* value;
         } boxes[] = {{"Высота:", "9"}, {"Ширина:", "9"}, {"Кол-во мин:", "10"}};
+        EXPECT_EQ(DrawnCaptions(dialog), (std::vector<std::string>{"Высота:", "Ширина:", "Кол-во мин:", "OK"}));
         ASSERT_EQ(edits.size(), 3u);
         for (std::size_t k = 0; k < 3; ++k) {
             const Object box(edits[k]);
@@ -328,6 +362,7 @@ TEST_F(Win32Accessibility, BestPlayersWindowNamesItsTimesByTheirLevels) {
         inspected = true;
         EXPECT_EQ(Object(window).Role(), ROLE_SYSTEM_DIALOG);
         EXPECT_EQ(Object(window).Name(), "Лучшие игроки");
+        EXPECT_EQ(DrawnCaptions(window), (std::vector<std::string>{"Новички", "Любители", "Профессионалы", "OK"}));
         std::vector<std::pair<std::string, std::string>> times;
         for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             const Object o(child);
