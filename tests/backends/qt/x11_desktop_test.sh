@@ -70,8 +70,17 @@ frame_centre2() {
     echo $((2 * $1 - $5 + $6 + $3)) $((2 * $2 - $7 + $8 + $4))
 }
 
-xdotool key --clearmodifiers alt+Cyrillic_el   # the menu's "&Лучшие игроки"
-winners=$(timeout "$guard" xdotool search --sync --onlyvisible --name '^Лучшие игроки$' | head -n 1)
+# The keys go to the window that has the focus: wait until the window manager has given it.
+# A key that still came before the game could take it is pressed again, within the guard.
+timeout "$guard" xdotool windowactivate --sync "$main"
+winners=""
+tries=0
+while [ -z "$winners" ] && [ "$tries" -lt $((guard / 2)) ]; do
+    tries=$((tries + 1))
+    xdotool key --clearmodifiers alt+Cyrillic_el   # the menu's "&Лучшие игроки"
+    winners=$(timeout 2 xdotool search --sync --onlyvisible --name '^Лучшие игроки$' | head -n 1) || true
+done
+[ -n "$winners" ] || { fail "Alt+Л opened no best players window within ${guard} s"; echo "x11-desktop-test: $passed passed, $failed failed"; exit 1; }
 within_guard sh -c 'xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =' sh "$winners"
 set -- $(frame_centre2 "$main") $(frame_centre2 "$winners")
 dx=$(( $1 > $3 ? $1 - $3 : $3 - $1 ))
