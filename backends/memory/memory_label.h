@@ -13,18 +13,6 @@ namespace testsupport {
 class TestLabel final : public TestControl<platform::LabelBase> {
 public:
     // What the game set, as the tests read it back.
-    void SetCaption(const std::string& c) override {
-        caption = c;
-        LabelBase::SetCaption(c);
-    }
-    void SetForeColor(platform::Color color) override {
-        foreColor = color;
-        LabelBase::SetForeColor(color);
-    }
-    void SetFont(const platform::Font& f) override {
-        font = f;
-        LabelBase::SetFont(f);
-    }
     void SetAlignment(platform::Alignment a) override {
         alignment = a;
         LabelBase::SetAlignment(a);
@@ -32,10 +20,6 @@ public:
     void SetBorderStyle(platform::BorderStyle style) override {
         borderStyle = style;
         LabelBase::SetBorderStyle(style);
-    }
-    void SetTransparent(bool on) override {
-        transparent = on;
-        LabelBase::SetTransparent(on);
     }
     // Recorded only: with no text to measure, the label keeps its geometry exactly as set.
     void SetAutoSize(bool on) override { autoSize = on; }
@@ -45,12 +29,8 @@ public:
     // The player presses `button` on the label and releases it over it or away from it.
     bool ClickIt(std::int16_t button, bool releasedOver);
 
-    std::string caption;
-    platform::Color foreColor{0x000000};
-    platform::Font font;
     platform::Alignment alignment = platform::Alignment::Left;
     platform::BorderStyle borderStyle = platform::BorderStyle::None;
-    bool transparent = false;
     bool autoSize = false;
 
 protected:

@@ -315,7 +315,7 @@ LRESULT CALLBACK GetObjectFirst(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
 
 }  // namespace
 
-AccessibleWindow::AccessibleWindow(platform::Control& control) : link_(std::make_shared<Link>(Link{&control})) {}
+AccessibleWindow::AccessibleWindow(platform::Control& control) : link_(std::make_shared<Link>(Link{&control, {}})) {}
 
 // Objects that tools still hold from now on fall back to the system's answers.
 AccessibleWindow::~AccessibleWindow() { link_->control = nullptr; }

@@ -70,21 +70,21 @@ TEST_F(CustomLevelDialog, LooksAsDesignedAtEveryOpening) {
         for (const LabelCase& want : labels) {
             SCOPED_TRACE(want.caption);
             const TestLabel& l = f.LabelCaptioned(want.caption);
-            EXPECT_EQ(l.caption, want.caption);
+            EXPECT_EQ(l.Caption(), want.caption);
             ExpectPlaced(l, want.left, want.top, want.width, want.height);
-            EXPECT_EQ(l.foreColor, (platform::Color{0xFFFFC0}));
-            EXPECT_EQ(l.font, platform::Font{}) << "the window's own font";
-            EXPECT_TRUE(l.transparent);
+            EXPECT_EQ(l.ForeColor(), (platform::Color{0xFFFFC0}));
+            EXPECT_EQ(l.FontSet(), platform::Font{}) << "the window's own font";
+            EXPECT_TRUE(l.Transparent());
             EXPECT_EQ(l.borderStyle, platform::BorderStyle::None);
         }
 
         const TestLabel& ok = f.LabelCaptioned("&OK");
         ExpectPlaced(ok, 600, 1560, 1200, 405);
-        EXPECT_EQ(ok.foreColor, (platform::Color{0xFFC0C0}));
-        EXPECT_EQ(ok.font, (platform::Font{"Arial", 14.25, true, false}));
+        EXPECT_EQ(ok.ForeColor(), (platform::Color{0xFFC0C0}));
+        EXPECT_EQ(ok.FontSet(), (platform::Font{"Arial", 14.25, true, false}));
         EXPECT_EQ(ok.alignment, platform::Alignment::Center);
         EXPECT_EQ(ok.borderStyle, platform::BorderStyle::FixedSingle);
-        EXPECT_TRUE(ok.transparent);
+        EXPECT_TRUE(ok.Transparent());
 
         // In Tab order: height, width, mines.
         struct BoxCase {

@@ -65,11 +65,11 @@ TEST_F(BestPlayersWindow, LooksAsDesigned) {
         for (const LabelCase& want : labels) {
             SCOPED_TRACE(want.caption);
             const TestLabel& l = f.LabelCaptioned(want.caption);
-            EXPECT_EQ(l.caption, want.caption);
+            EXPECT_EQ(l.Caption(), want.caption);
             ExpectPlaced(l, want.left, want.top, want.width, want.height);
-            EXPECT_EQ(l.foreColor, (platform::Color{want.color}));
-            EXPECT_EQ(l.font, arialItalic);
-            EXPECT_TRUE(l.transparent);
+            EXPECT_EQ(l.ForeColor(), (platform::Color{want.color}));
+            EXPECT_EQ(l.FontSet(), arialItalic);
+            EXPECT_TRUE(l.Transparent());
             EXPECT_FALSE(l.autoSize);
         }
         const TestLabel& ok = f.LabelCaptioned("OK");
