@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "backends/qt/qt_control.h"
+#include "backends/qt/qt_menu_accessible.h"
 
 namespace qtui {
 
@@ -433,6 +434,7 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (QAccessibleInterface* menu = MenuInterface(object)) return menu;
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     platform::Control* control = ControlOf(object);

@@ -2,12 +2,11 @@
 // What assistive tools read of our own widgets. Each widget that stands for a control gets an
 // interface of ours that reads the control's role, name, value and description; the widget
 // inside a picture surface is looked through, so a display is one object; the picture holders
-// are left out of the tree; a text box is Qt's line edit read through an interface of ours. The
-// menus keep Qt's own interfaces.
+// are left out of the tree; a text box is Qt's line edit read through an interface of ours, and
+// the menus through ours as well (qt_menu_accessible.h).
 //
 // Positions: Qt's AT-SPI bridge hands an interface's rect() to the tools unchanged, in Qt's
 // scaled pixels, while the tools work in the screen's pixels; our interfaces give the screen's.
-// Qt's menus still report its scaled pixels at a scale other than 1.
 
 #include <QRect>
 #include <QWidget>

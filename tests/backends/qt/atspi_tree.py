@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The real game as a screen reader finds it on the desktop's accessibility bus (AT-SPI): every
 # control with its role, name and value, the events as the game goes on, the face's press, the
-# two windows of the menu, and places that a click made from them hits, at the scale of the run.
+# menu bar and its menus, the two windows of the menu, and places that a click made from them
+# hits, at the scale of the run.
 #
 # Usage, inside a session bus of its own and on a display of its own:
 #   atspi_tree.py GAME SCALE
@@ -117,6 +118,24 @@ def x_geometry(title):
     return None
 
 
+def x_shown_windows():
+    """The places of the game's windows X shows, in the screen's pixels."""
+    found = []
+    for line in subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "vermo"],
+                               capture_output=True, text=True).stdout.split():
+        shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", line],
+                               capture_output=True, text=True, check=True).stdout
+        g = dict(kv.split("=", 1) for kv in shape.split())
+        found.append((int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])))
+    return found
+
+
+def inside(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return w > 0 and h > 0 and ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
+
+
 def press_in_another_process(name):
     """Presses a menu item as a tool would. A window it opens is modal: the press returns when
     that window closes, so it runs beside the checks."""
@@ -138,7 +157,7 @@ def main(program, scale):
     pyatspi.Registry.registerEventListener(
         lambda e: heard.append((e.type, e.source.name if e.source else "", e.source)),
         "object:property-change:accessible-value", "object:property-change:accessible-description",
-        "object:property-change:accessible-name")
+        "object:property-change:accessible-name", "object:state-changed:focused")
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=str(scale))
     player = subprocess.Popen([program], env=env)
@@ -167,6 +186,36 @@ def main(program, scale):
         # Places: the window as X has it, the level-1 field 158 pixels across at scale 1.
         check(extents(frame)[2:] == x_geometry("Вермо"), f"window {extents(frame)} against {x_geometry('Вермо')}")
         check(extents(field)[2:] == (158 * scale, 158 * scale), f"field {extents(field)}")
+
+        # The menu bar and the client area below it fill the window; the titles lie on the bar.
+        bar = next(a for a in descendants(frame) if a.getRoleName() == "menu bar")
+        pane = next(a for a in descendants(frame) if a.getRoleName() == "panel")
+        fx, fy, fw, fh = extents(frame)
+        bx, by, bw, bh = extents(bar)
+        check((bx, by, bw) == (fx, fy, fw) and bh > 0 and extents(pane) == (fx, fy + bh, fw, fh - bh),
+              f"menu bar {extents(bar)} and client area {extents(pane)} in the window {extents(frame)}")
+        titles = [bar.getChildAtIndex(k) for k in range(bar.childCount)]
+        check([t.name for t in titles] == ["Игра", "Лучшие игроки", "?"], f"titles {[t.name for t in titles]}")
+        check(all(inside(extents(t), extents(bar)) for t in titles), f"titles at {[extents(t) for t in titles]}")
+        # A click where the last title says it lies opens its menu, which is where X shows it.
+        about = titles[2].getChildAtIndex(0)
+        click_middle_of(titles[2])
+        until("the menu of ?", lambda: about.getState().contains(pyatspi.STATE_SHOWING))
+        shown = until("the menu's window", lambda: [w for w in x_shown_windows() if w != extents(frame)])
+        check(shown == [extents(about)], f"the open menu at {extents(about)}, its window at {shown}")
+        item = about.getChildAtIndex(0)
+        check(item.name == "О программе..." and inside(extents(item), extents(about)), f"{item.name} at {extents(item)}")
+        titles[2].queryAction().doAction(0)
+        until("the menu of ? closed", lambda: not about.getState().contains(pyatspi.STATE_SHOWING))
+        # Down, Down in the first menu passes over its separator: the focus the tools are told
+        # of is on the level, where the player is.
+        game_menu = titles[0].getChildAtIndex(0)
+        click_middle_of(titles[0])
+        until("the menu Игра", lambda: game_menu.getState().contains(pyatspi.STATE_SHOWING))
+        subprocess.run(["xdotool", "key", "Down", "Down"], check=True)
+        until("the focus on Новичок", lambda: [n for t, n, _ in heard if t.startswith("object:state-changed:focused")][-1:] == ["Новичок"])
+        subprocess.run(["xdotool", "key", "Escape", "Escape"], check=True)
+        until("the menu Игра closed", lambda: not game_menu.getState().contains(pyatspi.STATE_SHOWING))
 
         # The face pressed as a tool presses it starts a game, and the field says so.
         face.queryAction().doAction(0)
