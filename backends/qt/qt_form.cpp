@@ -21,6 +21,20 @@
 
 namespace qtui {
 
+namespace {
+
+bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+
+// A Wayland program can neither see nor set where its window stands, and the compositor keeps
+// a growing window's top-left corner: one grown past half its screen may run off it from
+// wherever it stood.
+bool MayRunOff(QSize was, QSize now, QSize room) {
+    return (now.width() > was.width() && 2 * now.width() > room.width()) ||
+           (now.height() > was.height() && 2 * now.height() > room.height());
+}
+
+}  // namespace
+
 QFont MenuFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
@@ -64,7 +78,7 @@ void FormWindow::changeEvent(QEvent* event) {
 void BringModalBack() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible()) return;
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (OnWayland()) {
         // A Wayland program can neither raise a window nor learn that it was minimised; shown
         // anew, the window is placed over its owner and in front, as when it first opened.
         modal->hide();
@@ -133,7 +147,21 @@ void QtForm::Relayout() {
     const int barH = menuBar_ ? barHeight_ : 0;
     if (menuBar_) menuBar_->setGeometry(0, 0, clientW, barH);
     client_->setGeometry(0, barH, clientW, clientH);
+    const QSize was = window_->size();
     window_->setFixedSize(clientW, barH + clientH);
+    const QScreen* screen = window_->screen();
+    if (OnWayland() && window_->isVisible() && screen != nullptr && !remapping_ &&
+        MayRunOff(was, window_->size(), screen->availableSize())) {
+        // Mapped anew once the whole size is through, the window is placed by the compositor
+        // as a new one, on the screen.
+        remapping_ = true;
+        QTimer::singleShot(0, window_.get(), [this] {
+            remapping_ = false;
+            window_->hide();
+            window_->show();
+            window_->activateWindow();
+        });
+    }
 }
 
 platform::Area QtForm::WindowOrigin() const {

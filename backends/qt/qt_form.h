@@ -88,6 +88,7 @@ private:
     FormClient* client_;            // owned by the window
     QMenuBar* menuBar_ = nullptr;   // owned by the window
     int barHeight_ = -1;            // the menu bar's height, -1 until asked
+    bool remapping_ = false;        // the window is to be mapped anew, on Wayland
     QtTextBox* lastTextBox_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The game natively on Wayland, on a headless sway of its own: its main window against the X11
 # build's, pixel for pixel, at the scales of 1 and 2; the name the desktop knows it by; what its
-# modal windows ask of the compositor; the compositor's own requests; and every ending keeping
-# the best times: F12, the compositor's close, the compositor killed, a scripted win.
+# modal windows ask of the compositor; the compositor's own requests; a field larger than the
+# screen kept on it; and every ending keeping the best times: F12, the compositor's close, the
+# compositor killed, a scripted win.
 # Usage: tests/backends/qt/wayland_test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -218,6 +219,34 @@ if status=0; wait_end "$game_pid" || status=$?; [ "$status" -ne 137 ] && kept_ti
 else
     fail "the compositor killed, the game did not end keeping the times"
 fi
+
+# A field asked larger than the screen: the window is held to the screen's size and lies on it
+# whole once grown, though a Wayland program cannot move its window.
+start_sway grow 1
+mkdir -p "$work/grow"
+cp "$grab" "$work/grow/"
+short_records "$work/grow"
+mkfifo "$work/grow/out"
+exec 6<> "$work/grow/out"   # read and written here: opening it waits for no one
+on_wayland "$work/grow/vermo_qt_window_grab" grow >&6
+next_mapped > /dev/null
+grown=$(timeout "$guard" sh -c 'read -r line && echo "$line"' <&6) || grown=""
+# The compositor takes the new size from one of the window's next frames.
+tries=0
+until set -- $(view_of "$game_pid" | cut -f3-6) && [ "grown ${3:-}x${4:-}" = "$grown" ] || [ $tries -ge 40 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+done
+output="1024 768"   # start_sway's
+if [ "grown ${3:-}x${4:-}" = "$grown" ] && [ "$1" -ge 0 ] && [ "$2" -ge 0 ] &&
+   [ $(($1 + $3)) -le "${output% *}" ] && [ $(($2 + $4)) -le "${output#* }" ]; then
+    pass "a field asked larger than the screen grows the window to ${3}x$4, whole on the ${output% *}x${output#* } screen at $1,$2"
+else
+    fail "a field asked larger than the screen: '$grown', the window at ${1:-?},${2:-?} ${3:-?}x${4:-?} on ${output% *}x${output#* }"
+fi
+swaymsg "[pid=$game_pid] kill" > /dev/null
+wait_end "$game_pid" || true
+kill "$sway_pid"; wait "$sway_pid" 2>/dev/null || true
 
 # A scripted win: its new best time on the disk as the win message opens, and still there once
 # the compositor is gone.

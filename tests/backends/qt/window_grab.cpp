@@ -3,9 +3,14 @@
 //                                         back from the display once it has first drawn it
 //   vermo_qt_window_grab same A.png B.png exits 0 when both have the same size and pixels, and
 //                                         says how many pixels differ when not
+//   vermo_qt_window_grab grow             starts the game and, once its window is on the
+//                                         screen, asks "Другой..." for the largest field as a
+//                                         player would (boxes typed, OK clicked); prints
+//                                         "grown WxH", the main window's new size, and plays on
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -16,6 +21,8 @@
 
 #include "app/qt_start.h"
 #include "backends/qt/qt_form.h"
+#include "backends/qt/qt_label.h"
+#include "ui/frmMine.h"
 
 namespace {
 
@@ -61,12 +68,44 @@ int Same(const char* a, const char* b) {
     return 1;
 }
 
+// In the custom field dialog, once it shows: every box asks for more than any screen holds,
+// and OK is clicked.
+void AskForTheLargestField() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || !dialog->isVisible()) {
+        QTimer::singleShot(10, AskForTheLargestField);
+        return;
+    }
+    for (QLineEdit* box : dialog->findChildren<QLineEdit*>()) box->setText(QStringLiteral("1928"));
+    for (auto* label : dialog->findChildren<qtui::LabelWidget*>())
+        if (label->caption == QLatin1String("&OK") && label->Clicked) return label->Clicked();
+    std::fprintf(stderr, "vermo_qt_window_grab: no OK in the custom field dialog\n");
+    std::exit(1);
+}
+
+int Grow(char* argv[]) {
+    int gameArgc = 1;
+    app::QtStart start;
+    std::unique_ptr<ExposedOnce> exposed;
+    start.shown = [&](forms::frmMine& window) {
+        QWidget* frame = static_cast<qtui::QtForm&>(window.Form()).Window();
+        exposed = std::make_unique<ExposedOnce>(frame->windowHandle(), [&window, frame] {
+            QTimer::singleShot(0, AskForTheLargestField);
+            window.mnuGameLevelNew->Click();
+            std::printf("grown %dx%d\n", frame->width(), frame->height());
+            std::fflush(stdout);
+        });
+    };
+    return app::RunQtGame(gameArgc, argv, start);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc == 4 && std::strcmp(argv[1], "same") == 0) return Same(argv[2], argv[3]);
+    if (argc == 2 && std::strcmp(argv[1], "grow") == 0) return Grow(argv);
     if (argc != 3 || std::strcmp(argv[1], "grab") != 0) {
-        std::fprintf(stderr, "usage: vermo_qt_window_grab grab OUT.png | same A.png B.png\n");
+        std::fprintf(stderr, "usage: vermo_qt_window_grab grab OUT.png | same A.png B.png | grow\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
