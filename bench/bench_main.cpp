@@ -28,6 +28,8 @@ constexpr Goal Goals[] = {
     {"BM_OpenCells/32761", "BM_FillFloor/32761", 1.3, "BM_ScanFillFloor/32761"},
     {"BM_ReleaseOpensField/32761", "BM_PaintFloor/32761", 1.2},
     {"BM_ReleaseOpensField/32761", "BM_PaintFloorOnCores/32761", 1.2},
+    // A new game repaints what the release painted, and no slower.
+    {"BM_NewGameOnOpenedField/32761", "BM_ReleaseOpensField/32761", 1.0},
 };
 
 // The console's report, keeping each benchmark's seconds per iteration for the goals.

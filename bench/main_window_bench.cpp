@@ -148,6 +148,48 @@ void BM_ReleaseOpensField(benchmark::State& state) {
 }
 BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// F3 on a field the release opened whole: a new game closes and repaints every cell of it.
+void BM_NewGameOnOpenedField(benchmark::State& state) {
+    Application app;
+    NoMessages system;
+    platform::SetSystem(&system);
+    m::ResetRecord();
+    forms::frmMine window;
+    auto& form = static_cast<qtui::QtForm&>(window.Form());
+    window.Show();
+    m::intLevel = 4;
+    m::intNewWidth = m::intNewHeight = static_cast<std::int16_t>(Side(state));
+    m::intNewMines = 0;
+    m::NewGame();
+    QCoreApplication::processEvents();
+    QWidget* field = static_cast<qtui::QtPictureBox*>(window.Controls().picGame)->ClientWidget();
+    const QPoint at = field->mapTo(form.Window(), QPoint(8, 8));
+    const int side = Side(state);
+    const QPoint last((side - 1) * m::CELL_PIXELS, (side - 1) * m::CELL_PIXELS);
+    const auto lastShown = [&] { return static_cast<qtui::SurfaceClient*>(field)->Image().pixel(last) & 0xFFFFFFu; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::mouseClick(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        if (m::arrCells(side, side) != m::CELL_EMPTY || lastShown() == 0xFFFFFFu) {
+            state.SkipWithError("the release did not open the whole field");
+            break;
+        }
+        state.ResumeTiming();
+        window.mnuGameNew->Click();  // what F3 calls
+        QCoreApplication::processEvents();  // the surface repaints the field
+        const unsigned shown = lastShown();
+        state.PauseTiming();
+        if (m::arrCells(side, side) != m::CELL_CLOSED || m::arrCells(1, 1) != m::CELL_CLOSED || shown != 0xFFFFFFu) {
+            state.SkipWithError("F3 did not close the whole field");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    platform::SetSystem(nullptr);
+}
+BENCHMARK(BM_NewGameOnOpenedField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 // The closed tile and an image of a whole field of them, for the bare paints.
 struct BareField {
     explicit BareField(const benchmark::State& state)

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "backends/qt/qt_picture.h"
 
@@ -15,7 +18,36 @@ namespace {
 // are applied before more are held.
 constexpr std::size_t MaxPictures = 64;
 
+// Paints kept after a fill, at most: a few for every tile-sized spot of the image. A game that
+// paints more (flags set and taken back all day) goes back to copying over the image.
+std::size_t MostKept(QSize size) { return std::max<std::size_t>(4096, std::size_t(size.width()) * size.height() / 256 * 3); }
+
 }  // namespace
+
+void StreamRow(uchar* to, const uchar* from, std::size_t bytes) {
+#if defined(__SSE2__)
+    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+    std::memcpy(to, from, head);
+    to += head, from += head, bytes -= head;
+    for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+#endif
+    std::memcpy(to, from, bytes);
+}
+
+void StreamDone() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 
 bool GatheredPaints::Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y) {
     const platform::PictureAtPx one{&picture, x, y};
@@ -24,7 +56,11 @@ bool GatheredPaints::Add(QImage& image, QSize size, const platform::Picture& pic
 
 std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const platform::PictureAtPx> paints) {
     // Rows already copied would miss these paints, so a copy under way is finished first.
-    if (nextRow_ >= 0) ApplyTo(image);
+    if (doneRows_ > 0) ApplyTo(image);
+    if (keeping_ && paints_.size() + paints.size() > MostKept(size)) {
+        ApplyTo(image);
+        Discard();
+    }
     // A field's worth of cells goes through here, so the loop keeps what it needs in locals:
     // the picture being painted, where the records go, and the box of this call's paints.
     std::size_t count = paints_.size();
@@ -72,6 +108,7 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
                     paints_.resize(static_cast<std::size_t>(out - paints_.data()));
                     if (right >= 0) Widen(Box{left, top, right, bottom});
                     ApplyTo(image);
+                    if (keeping_) Discard();  // the kept paints hold pictures too
                     left = top = std::numeric_limits<int>::max(), right = bottom = -1;
                     paints_.resize(unused);
                     out = paints_.data();
@@ -94,6 +131,7 @@ std::size_t GatheredPaints::AddAll(QImage& image, QSize size, std::span<const pl
     flush();
     paints_.resize(static_cast<std::size_t>(out - paints_.data()));
     if (right >= 0) Widen(Box{left, top, right, bottom});
+    if (added > 0) sorted_ = Sorted::None;
     return added;
 }
 
@@ -101,6 +139,7 @@ void GatheredPaints::Widen(const Box& box) {
     if (box.Empty()) return;
     gathered_.Widen(box);
     untaken_.Widen(box);
+    if (keeping_) kept_.Widen(box);
 }
 
 QRect GatheredPaints::TakeArea() {
@@ -109,8 +148,8 @@ QRect GatheredPaints::TakeArea() {
 }
 
 GatheredPaints::Crossing GatheredPaints::Clip(std::int32_t order, int imageWidth, int imageHeight) const {
-    const Paint& p = paints_[static_cast<std::size_t>(order)];
-    const Held& held = pictures_[p.picture];
+    const Paint& p = (*sortedPaints_)[static_cast<std::size_t>(order)];
+    const Held& held = (*sortedHeld_)[p.picture];
     const int left = std::max(p.x, 0), top = std::max(p.y, 0);
     const int right = std::min(p.x + held.width, imageWidth) - 1;
     const int bottom = std::min(p.y + held.height, imageHeight) - 1;
@@ -123,26 +162,190 @@ namespace {
 void CopyRow(uchar* to, const uchar* from, std::int32_t bytes) {
     if (bytes == 64)
         std::memcpy(to, from, 64);
+    else if (bytes == 68)  // a 17-pixel one's
+        std::memcpy(to, from, 68);
     else
         std::memcpy(to, from, static_cast<std::size_t>(bytes));
 }
 
 }  // namespace
 
-void GatheredPaints::Start() {
-    const int rows = gathered_.bottom - gathered_.top + 1;
+void GatheredPaints::Sort(Sorted which) {
+    if (sorted_ == which) return;
+    sorted_ = which;
+    const bool cells = which == Sorted::All && MakeCells();
+    sortedPaints_ = cells ? &cells_ : &paints_;
+    sortedHeld_ = cells ? &cellPictures_ : &pictures_;
+    const auto& paints = *sortedPaints_;
+    const std::size_t first = which == Sorted::All ? 0 : applied_;
+    sortedBox_ = which == Sorted::All ? kept_ : gathered_;
+    const int top = sortedBox_.top;
+    const int rows = sortedBox_.Empty() ? 0 : sortedBox_.bottom - top + 1;
     // Paints sorted by their first row, each row's paints in the order they were asked for.
     startOfRow_.assign(static_cast<std::size_t>(rows) + 1, 0);
-    for (const Paint& p : paints_) ++startOfRow_[static_cast<std::size_t>(std::max(p.y, 0) - gathered_.top) + 1];
+    for (std::size_t n = first; n < paints.size(); ++n) ++startOfRow_[static_cast<std::size_t>(std::max(paints[n].y, 0) - top) + 1];
     for (int r = 0; r < rows; ++r) startOfRow_[static_cast<std::size_t>(r) + 1] += startOfRow_[static_cast<std::size_t>(r)];
-    byTop_.resize(paints_.size());
+    byTop_.resize(paints.size() - first);
     freeOfRow_.assign(startOfRow_.begin(), startOfRow_.end() - 1);
-    for (std::size_t n = 0; n < paints_.size(); ++n)
-        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - gathered_.top)]++)] =
+    for (std::size_t n = first; n < paints.size(); ++n)
+        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints[n].y, 0) - top)]++)] =
             static_cast<std::int32_t>(n);
     tallest_ = 0;
-    for (const Held& held : pictures_) tallest_ = std::max(tallest_, held.height);
-    nextRow_ = 0;
+    for (const Held& held : *sortedHeld_) tallest_ = std::max(tallest_, held.height);
+}
+
+bool GatheredPaints::MakeCells() {
+    int pitch = 0;
+    for (const Held& held : pictures_) pitch = std::max({pitch, held.width, held.height});
+    if (pitch < 2 || kept_.Empty() || paints_.empty()) return false;
+    // Which cell each coordinate starts, or -1: a division per paint would cost more than the copies.
+    const auto starts = [pitch](std::vector<std::int32_t>& cellOf, int last) {
+        cellOf.assign(static_cast<std::size_t>(last) + 1, -1);
+        for (int v = 0, cell = 0; v <= last; v += pitch, ++cell) cellOf[static_cast<std::size_t>(v)] = cell;
+    };
+    starts(cellOfX_, kept_.right);
+    starts(cellOfY_, kept_.bottom);
+    const int columns = kept_.right / pitch + 1, rows = kept_.bottom / pitch + 1;
+    // Each cell's pictures, up to four, the newest in the lowest byte; one that covers all the
+    // others starts the cell anew.
+    stacks_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    for (const Paint& p : paints_) {
+        if (p.x < 0 || p.y < 0 || p.x > kept_.right || p.y > kept_.bottom) return false;
+        const std::int32_t column = cellOfX_[static_cast<std::size_t>(p.x)], row = cellOfY_[static_cast<std::size_t>(p.y)];
+        if (column < 0 || row < 0) return false;
+        std::uint32_t& stack = stacks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+        const Held& held = pictures_[p.picture];
+        bool covers = true;
+        for (std::uint32_t rest = stack; rest != 0; rest >>= 8) {
+            const Held& under = pictures_[(rest & 0xFFu) - 1];
+            covers = covers && held.width >= under.width && held.height >= under.height;
+        }
+        if (covers)
+            stack = p.picture + 1;
+        else if (stack >> 24 != 0)
+            return false;
+        else
+            stack = stack << 8 | (p.picture + 1);
+    }
+    cells_.clear();
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (const std::uint32_t stack = stacks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)])
+                cells_.push_back({column * pitch, row * pitch, CellPicture(stack)});
+    return true;
+}
+
+std::uint32_t GatheredPaints::CellPicture(std::uint32_t stack) {
+    for (std::size_t n = cellStacks_.size(); n-- > 0;)
+        if (cellStacks_[n] == stack) return static_cast<std::uint32_t>(n);
+    if (stack <= 0xFFu) {
+        cellPictures_.push_back(pictures_[stack - 1]);
+    } else {
+        // Where none of the pictures lies, the cell shows the fill.
+        int width = 0, height = 0;
+        for (std::uint32_t rest = stack; rest != 0; rest >>= 8) {
+            const Held& held = pictures_[(rest & 0xFFu) - 1];
+            width = std::max(width, held.width), height = std::max(height, held.height);
+        }
+        QImage made(width, height, SurfaceFormat);
+        made.fill(back_);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            if (const std::uint32_t n = stack >> shift & 0xFFu) CopyImage(made, ImageOf(pictures_[n - 1].picture), 0, 0);
+        madePictures_.push_back(made);
+        cellPictures_.push_back({platform::Picture(), width, height, made.constBits(), made.bytesPerLine()});
+    }
+    cellStacks_.push_back(stack);
+    return static_cast<std::uint32_t>(cellPictures_.size() - 1);
+}
+
+GatheredPaints::Box GatheredPaints::PendingBox(const QImage& image) const {
+    return stale_ ? Box{0, 0, image.width() - 1, image.height() - 1} : gathered_;
+}
+
+void GatheredPaints::Settle() {
+    if (!keeping_) {
+        Discard();
+        return;
+    }
+    stale_ = false;
+    applied_ = paints_.size();
+    gathered_ = Box();
+    doneRows_ = 0;
+    if (sorted_ == Sorted::Pending) sorted_ = Sorted::None;
+}
+
+void GatheredPaints::FillAndKeep(QImage& image, QRgb back) {
+    Discard();
+    keeping_ = true;
+    stale_ = !image.isNull();
+    back_ = back;
+}
+
+namespace {
+
+// Rows put together in a row of their own from the fill's colour up, then written once into
+// the image and, when asked, handed on to be shown.
+struct MadeRows {
+    uchar* bits;
+    qsizetype stride;
+    uchar* row;
+    int width;
+    QRgb back;
+    const GatheredPaints::RowShown* shown;
+    // The stretches of the row no paint crossing it covers, in bytes; all of it when unknown.
+    std::vector<std::pair<int, int>>* bare;
+
+    // Where the paints crossing the rows lie side by side, in order, only what lies between
+    // them needs the fill; where they may overlap, all of the row does.
+    template <class Crossings>
+    void Crossed(const Crossings& crossing) const {
+        bare->clear();
+        int at = 0;
+        for (const auto& c : crossing) {
+            if (c.offset < at) {
+                bare->assign(1, {0, width * 4});
+                return;
+            }
+            if (c.offset > at) bare->push_back({at, c.offset - at});
+            at = c.offset + c.bytes;
+        }
+        if (at < width * 4) bare->push_back({at, width * 4 - at});
+    }
+    uchar* Begin(int) const {
+        for (const auto& [offset, bytes] : *bare) Fill(row + offset, bytes / 4);
+        return row;
+    }
+    void Fill(uchar* to, int words) const {
+        // Sixteen bytes a store: a word at a time, a row's fill would cost more than its copies.
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i colour = _mm_set1_epi32(static_cast<int>(back));
+        for (; x + 4 <= words; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * 4), colour);
+#endif
+        std::fill_n(reinterpret_cast<QRgb*>(to) + x, words - x, back);
+    }
+    void End(int y, uchar* line) const {
+        StreamRow(bits + y * stride, line, static_cast<std::size_t>(width) * 4);
+        if (shown != nullptr) (*shown)(y, line);
+    }
+};
+
+}  // namespace
+
+template <class Rows>
+void GatheredPaints::RenderRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const {
+    const Box& box = sortedBox_;
+    const int top = box.Empty() ? to + 1 : box.top, bottom = box.Empty() ? to : box.bottom;
+    int y = from;
+    const std::vector<Crossing> none;
+    rows.Crossed(none);
+    for (; y <= std::min(to, top - 1); ++y) rows.End(y, rows.Begin(y));
+    if (const int last = std::min(to, bottom); y <= last) {
+        CopyRows(image, y - top, last - top, scratch, rows);
+        y = last + 1;
+    }
+    rows.Crossed(none);
+    for (; y <= to; ++y) rows.End(y, rows.Begin(y));
 }
 
 template <class Rows>
@@ -155,12 +358,13 @@ void GatheredPaints::CopyRows(const QImage& image, int from, int to, Scratch& sc
     for (int r = std::max(0, from - tallest_ + 1); r < from; ++r)
         for (auto n = startOfRow_[static_cast<std::size_t>(r)]; n < startOfRow_[static_cast<std::size_t>(r) + 1]; ++n) {
             Crossing c = Clip(byTop_[static_cast<std::size_t>(n)], width, height);
-            if (c.bottom < gathered_.top + from) continue;
+            if (c.bottom < sortedBox_.top + from) continue;
             c.from += (from - r) * c.stride;
             crossing.push_back(c);
         }
     std::sort(crossing.begin(), crossing.end(), [](const Crossing& a, const Crossing& b) { return a.order < b.order; });
     int firstEnd = FirstEnd(crossing);  // the first row on which one of the crossing paints ends
+    rows.Crossed(crossing);
     for (int r = from; r <= to; ++r) {
         const auto arriving = byTop_.begin() + startOfRow_[static_cast<std::size_t>(r)];
         const auto arrived = byTop_.begin() + startOfRow_[static_cast<std::size_t>(r) + 1];
@@ -175,8 +379,9 @@ void GatheredPaints::CopyRows(const QImage& image, int from, int to, Scratch& sc
             for (; next != arrived; ++next) merged.push_back(Clip(*next, width, height));
             crossing.swap(merged);
             firstEnd = FirstEnd(crossing);
+            rows.Crossed(crossing);
         }
-        const int y = gathered_.top + r;
+        const int y = sortedBox_.top + r;
         uchar* const line = rows.Begin(y);
         for (Crossing& c : crossing) {
             CopyRow(line + c.offset, c.from, c.bytes);
@@ -186,46 +391,84 @@ void GatheredPaints::CopyRows(const QImage& image, int from, int to, Scratch& sc
         if (y == firstEnd && !crossing.empty()) {
             std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
             firstEnd = FirstEnd(crossing);
+            rows.Crossed(crossing);
         }
     }
 }
 
 void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
-    if (paints_.empty()) {
-        Discard();  // pictures held for paints that fell outside
+    if (Empty()) {
+        if (!keeping_) Discard();  // pictures held for paints that fell outside
         return;
     }
-    if (nextRow_ < 0) Start();
-    const int from = gathered_.top + nextRow_, to = std::min(gathered_.bottom, lastRow);
+    const Box box = PendingBox(image);
+    const int from = box.top + doneRows_, to = std::min(box.bottom, lastRow);
     if (to < from) return;
     uchar* const bits = image.bits();  // an image shared elsewhere is copied here, once
     const qsizetype stride = image.bytesPerLine();
-    struct InPlace {
-        uchar* bits;
-        qsizetype stride;
-        uchar* Begin(int y) const { return bits + y * stride; }
-        void End(int, uchar*) const {}
-    };
     const int parts = PartsFor(image, from, to, 1);
-    RowWorkers::Shared().Run(parts, [&](int part) {
-        const int first = from + (to - from + 1) * part / parts;
-        const int last = from + (to - from + 1) * (part + 1) / parts - 1;
-        CopyRows(image, first - gathered_.top, last - gathered_.top, scratch_[static_cast<std::size_t>(part)], InPlace{bits, stride});
-    });
-    nextRow_ = to - gathered_.top + 1;
-    if (gathered_.top + nextRow_ > gathered_.bottom) Discard();
+    if (stale_) {
+        // The fill was never written: the rows are made whole from the kept paints.
+        Sort(Sorted::All);
+        RowWorkers::Shared().Run(parts, [&](int part) {
+            Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
+            scratch.row.resize(static_cast<std::size_t>(image.width()) * 4);
+            const MadeRows rows{bits, stride, scratch.row.data(), image.width(), back_, nullptr, &scratch.bare};
+            RenderRows(image, from + (to - from + 1) * part / parts, from + (to - from + 1) * (part + 1) / parts - 1, scratch, rows);
+            StreamDone();
+        });
+    } else {
+        struct InPlace {
+            uchar* bits;
+            qsizetype stride;
+            uchar* Begin(int y) const { return bits + y * stride; }
+            void End(int, uchar*) const {}
+            void Crossed(const std::vector<Crossing>&) const {}
+        };
+        Sort(Sorted::Pending);
+        RowWorkers::Shared().Run(parts, [&](int part) {
+            const int first = from + (to - from + 1) * part / parts;
+            const int last = from + (to - from + 1) * (part + 1) / parts - 1;
+            CopyRows(image, first - sortedBox_.top, last - sortedBox_.top, scratch_[static_cast<std::size_t>(part)], InPlace{bits, stride});
+        });
+    }
+    doneRows_ = to - box.top + 1;
+    if (box.top + doneRows_ > box.bottom) Settle();
 }
 
-void GatheredPaints::ShowRows(const QImage& image, const QRect& area, const RowShown& shown) {
-    const bool pending = !paints_.empty();
-    if (pending && nextRow_ < 0) Start();
+void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& shown) {
     const QRect shownArea = area.intersected(image.rect());
     if (shownArea.isEmpty()) return;
     const int from = shownArea.top(), to = shownArea.bottom();
-    // The rows that take paints not yet copied; every other row is shown as the image has it.
-    const int copyFrom = pending ? gathered_.top + nextRow_ : to + 1;
-    const int copyTo = pending ? gathered_.bottom : to;
     const qsizetype rowBytes = qsizetype{image.width()} * 4;
+    const Box box = PendingBox(image);
+    const bool pending = !Empty();
+    // A large change over most of the width, or any after a fill, is made from the kept paints.
+    const bool large = !box.Empty() && 2 * (box.right - box.left + 1) >= image.width() &&
+                       std::int64_t{box.bottom - box.top + 1} * rowBytes >= BytesMadeAnew;
+    if (stale_ || (keeping_ && pending && large)) {
+        Sort(Sorted::All);
+        uchar* const bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        const int parts = PartsFor(image, from, to, 2);
+        RowWorkers::Shared().Run(parts, [&](int part) {
+            Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
+            scratch.row.resize(static_cast<std::size_t>(rowBytes));
+            const MadeRows rows{bits, stride, scratch.row.data(), image.width(), back_, &shown, &scratch.bare};
+            RenderRows(image, from + (to - from + 1) * part / parts, from + (to - from + 1) * (part + 1) / parts - 1, scratch, rows);
+            StreamDone();
+        });
+        // The rows made are the image's now; those next in turn to be brought up to date are done.
+        if (const int next = box.top + doneRows_; from <= next && to >= next) {
+            doneRows_ = to - box.top + 1;
+            if (box.top + doneRows_ > box.bottom) Settle();
+        }
+        return;
+    }
+    if (pending) Sort(Sorted::Pending);
+    // The rows that take paints not yet copied; every other row is shown as the image has it.
+    const int copyFrom = pending ? gathered_.top + doneRows_ : to + 1;
+    const int copyTo = pending ? gathered_.bottom : to;
     // Each row is put together where the worker's cache holds it: the area's part of the
     // image's row, then the paints on it, which may run past the area into the rest of the row.
     struct Assembled {
@@ -238,6 +481,7 @@ void GatheredPaints::ShowRows(const QImage& image, const QRect& area, const RowS
             return row;
         }
         void End(int y, uchar* line) const { shown(y, line); }
+        void Crossed(const std::vector<Crossing>&) const {}
     };
     const int parts = PartsFor(image, from, to, 2);
     RowWorkers::Shared().Run(parts, [&](int part) {
@@ -249,7 +493,7 @@ void GatheredPaints::ShowRows(const QImage& image, const QRect& area, const RowS
             Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
             scratch.row.resize(static_cast<std::size_t>(rowBytes));
             const Assembled rows{image, scratch.row.data(), qsizetype{shownArea.left()} * 4, qsizetype{shownArea.width()} * 4, shown};
-            CopyRows(image, a - gathered_.top, b - gathered_.top, scratch, rows);
+            CopyRows(image, a - sortedBox_.top, b - sortedBox_.top, scratch, rows);
         }
         for (int y = std::max(first, b + 1); y <= last; ++y) shown(y, image.constScanLine(y));
     });
@@ -271,9 +515,16 @@ int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
 
 void GatheredPaints::Discard() {
     paints_.clear();
-    gathered_ = Box();
+    cells_.clear();
+    cellPictures_.clear();
+    cellStacks_.clear();
+    madePictures_.clear();
+    applied_ = 0;
+    gathered_ = kept_ = Box();
     pictures_.clear();
-    nextRow_ = -1;
+    doneRows_ = 0;
+    sorted_ = Sorted::None;
+    keeping_ = stale_ = false;
 }
 
 }  // namespace qtui

@@ -3,6 +3,10 @@
 // rows lie in memory. A release can paint tens of thousands of cells column by column; copied as
 // asked, every tile row lands far from the last one. Where paints overlap, the later one still
 // wins, so the image ends exactly as if each had been copied when it was asked for.
+//
+// After a fill the paints are kept, copied or not: the fill's colour and every paint since make
+// the image whole. A large change is then shown by putting its rows together from them alone
+// and writing each once, to the window and to the image, without reading the image back.
 
 #include <QImage>
 #include <QRect>
@@ -39,6 +43,12 @@ struct GrownUnset : std::allocator<T> {
     }
 };
 
+// Copies a row into an image past the cache: what reads it next (the display server, a later
+// frame) reads it from memory anyway, and the cache keeps the rows the next copies need. The
+// rows are in memory once StreamDone has returned.
+void StreamRow(uchar* to, const uchar* from, std::size_t bytes);
+void StreamDone();
+
 class GatheredPaints {
 public:
     // Gathers `picture` to be copied into `image` (of `size`) with its top-left at (x, y),
@@ -47,8 +57,9 @@ public:
     bool Add(QImage& image, QSize size, const platform::Picture& picture, int x, int y);
     // Gathers each in turn, as Add would; how many will change something.
     std::size_t AddAll(QImage& image, QSize size, std::span<const platform::PictureAtPx> paints);
-    // Copies everything gathered into `image`, the image it was gathered for, and forgets it.
-    void ApplyTo(QImage& image) { ApplyRows(image, gathered_.bottom); }
+    // Copies everything gathered into `image`, the image it was gathered for; what is kept
+    // stays, the rest is forgotten.
+    void ApplyTo(QImage& image) { ApplyRows(image, std::numeric_limits<int>::max()); }
     // Copies what lands on the image's rows down to `lastRow`, resuming below the rows done by
     // the last call; a paint gathered meanwhile first finishes them all. What is gathered is
     // forgotten once its last row is copied.
@@ -58,10 +69,18 @@ public:
     using RowShown = std::function<void(int y, const uchar* row)>;
     // Hands on each row of `area` of `image` as it will be once everything gathered is copied,
     // without copying it: the image is only read, and left as it was, so a window can be sent
-    // a large change before the image takes it. Called on several threads at once for rows apart.
-    void ShowRows(const QImage& image, const QRect& area, const RowShown& shown);
+    // a large change before the image takes it. While the paints are kept, a large change (and
+    // any after a fill) is put together from them instead and written into the image as well.
+    // Called on several threads at once for rows apart.
+    void ShowRows(QImage& image, const QRect& area, const RowShown& shown);
+    // `image` is to be filled with `back`: nothing is written yet, and from now on the paints
+    // are kept, so that rows can be made from them. The image's rows are written when they
+    // are shown or read.
+    void FillAndKeep(QImage& image, QRgb back);
+    // Forgets everything, kept or not; the image must hold it all already.
     void Discard();
-    bool Empty() const { return paints_.empty(); }
+    // Nothing is waiting to be copied into the image.
+    bool Empty() const { return !stale_ && applied_ == paints_.size(); }
     // The rectangle covered by every paint gathered since the last call, copied or not.
     QRect TakeArea();
 
@@ -93,6 +112,7 @@ private:
     struct Scratch {
         std::vector<Crossing> crossing, merged;
         std::vector<uchar> row;  // a row being put together to be shown
+        std::vector<std::pair<int, int>> bare;  // of that row, what the fill shows
     };
 
     // The pixels some paints cover, inclusive; empty while right < 0.
@@ -106,11 +126,29 @@ private:
         void Widen(const Box& box) { Widen(box.left, box.top, box.right, box.bottom); }
     };
 
+    // Which paints the rows are sorted for: those still to copy, or every one kept.
+    enum class Sorted { None, Pending, All };
+
     Crossing Clip(std::int32_t order, int imageWidth, int imageHeight) const;
-    // Takes a box of newly gathered paints into both boxes.
+    // Takes a box of newly gathered paints into the boxes.
     void Widen(const Box& box);
-    // Sorts the gathered paints by their first row, ready to copy.
-    void Start();
+    // Sorts the paints `which` names by their first row, ready to copy.
+    void Sort(Sorted which);
+    // When every kept paint lies in a cell of a grid as wide as the largest picture, no two
+    // cells' paints overlap: each cell is then one paint of the pictures on it made into one,
+    // copied once a row. False when the paints lie otherwise.
+    bool MakeCells();
+    // The picture of the pictures `stack` names (the newest in its lowest byte) on the fill.
+    std::uint32_t CellPicture(std::uint32_t stack);
+    // The rows still to be brought up to date: those of the pending paints, or the whole image
+    // when it has not taken its fill yet.
+    Box PendingBox(const QImage& image) const;
+    // Everything pending is in the image; the kept paints stay.
+    void Settle();
+    // Rows `from` to `to` of the image put together from the fill's colour and every kept
+    // paint, each handed to `rows.End` (the image's rows are not read).
+    template <class Rows>
+    void RenderRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const;
     // Copies what lands on rows `from` to `to`, counted from the gathered box's top, into the
     // line `rows.Begin(y)` gives for each row y of the image, then calls `rows.End(y, line)`.
     // Copies of rows that do not overlap may run at once.
@@ -124,16 +162,35 @@ private:
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
     std::vector<Paint, GrownUnset<Paint>> paints_;  // in the order they were asked for
+    std::size_t applied_ = 0;  // paints_ before this are in the image (kept only)
     Box gathered_;  // of the paints still to copy
     Box untaken_;   // of the paints gathered since the area was last taken
-    // Reused between applications: the paints by first row.
+    Box kept_;      // of every paint kept
+    bool keeping_ = false;  // since a fill, which with the kept paints makes the whole image
+    bool stale_ = false;    // the image has not taken the fill yet: its pixels mean nothing
+    QRgb back_ = 0;         // the fill's colour
+    // Reused between applications: the paints by first row, over `sortedBox_`.
+    Sorted sorted_ = Sorted::None;
+    Box sortedBox_;
+    // What was sorted: the paints and their pictures, or the cells and theirs.
+    const std::vector<Paint, GrownUnset<Paint>>* sortedPaints_ = &paints_;
+    const std::vector<Held>* sortedHeld_ = &pictures_;
+    std::vector<Paint, GrownUnset<Paint>> cells_;
+    std::vector<Held> cellPictures_;
+    std::vector<std::uint32_t> cellStacks_;  // of each of cellPictures_, kept until the next fill
+    std::vector<QImage> madePictures_;       // the pixels of those made of several
+    std::vector<std::uint32_t> stacks_;      // of each cell, while the cells are made
+    std::vector<std::int32_t> cellOfX_, cellOfY_;
     std::vector<std::int32_t, GrownUnset<std::int32_t>> byTop_;
     std::vector<std::int32_t> startOfRow_, freeOfRow_;
     int tallest_ = 0;  // of the pictures held
-    // Where a copy that stopped part of the way resumes, counted from the gathered box's top; -1 before it starts.
-    int nextRow_ = -1;
+    // Rows of PendingBox already brought up to date, counted from its top.
+    int doneRows_ = 0;
     // Less than this many bytes for each core is copied faster by one than shared out.
     static constexpr std::int64_t BytesPerPart = 256 * 1024;
+    // A change of at least this many bytes is put together from the kept paints rather than
+    // over the image's old rows.
+    static constexpr std::int64_t BytesMadeAnew = 1024 * 1024;
     std::vector<Scratch> scratch_;
 };
 

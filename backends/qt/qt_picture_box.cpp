@@ -8,9 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <utility>
 
 #include "backends/qt/qt_display.h"
@@ -47,13 +44,19 @@ void PaintedImage::Fit(QSize size, const QColor& back) {
     QImage grown(std::max(1, size.width()), std::max(1, size.height()), SurfaceFormat);
     const platform::ConstWordsView before = image_.isNull() ? platform::ConstWordsView{} : WordsOf(image_);
     platform::KeepWhatWasPainted(WordsOf(grown), before, back.rgb(), {0, 0, grown.width(), grown.height()});
+    paints_.Discard();  // the kept paints made the image of the old size
     image_ = std::move(grown);
     size_ = size;
 }
 
 void PaintedImage::Fill(const QColor& colour) {
-    paints_.Discard();
-    image_.fill(colour);
+    if (PlainPaintForced()) {
+        paints_.Discard();
+        image_.fill(colour);
+        return;
+    }
+    // Not written now: the rows are written once, with what is painted on them, when shown.
+    paints_.FillAndKeep(image_, colour.rgb());
 }
 
 std::size_t PaintedImage::Gather(std::span<const platform::PictureAtPx> paints) {
@@ -121,33 +124,6 @@ void SurfaceClient::AskRepaint() {
 
 namespace {
 
-// Copies a row into the window's image past the cache: the display server reads it from
-// memory anyway, and the cache keeps the surface's rows the next copy needs.
-void StreamRow(uchar* to, const uchar* from, std::size_t bytes) {
-#if defined(__SSE2__)
-    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
-    std::memcpy(to, from, head);
-    to += head, from += head, bytes -= head;
-    for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
-    }
-#endif
-    std::memcpy(to, from, bytes);
-}
-
-void StreamDone() {
-#if defined(__SSE2__)
-    _mm_sfence();  // the streamed rows are in memory before the window is handed on
-#endif
-}
-
 // The window's own image under `painter`, when `area` of the widget can be copied into it row
 // for row: a raster image whose pixels are laid out as the surfaces' opaque ones (whatever the
 // alpha, since theirs is always full), one device pixel per pixel, the widget only moved, all
@@ -184,8 +160,9 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     QPoint offset;
     if (QImage* target = PlainPaintForced() ? nullptr : RowTarget(painter, *event, area, offset)) {
         // A field's worth of rows is shared out among the cores: each puts its rows together
-        // and copies them on to the window while they are still in its cache. The image takes
-        // the paints later, when the display server no longer shares the memory's bandwidth.
+        // and copies them on to the window while they are still in its cache. A small change
+        // reaches the image later, when the display server no longer shares the memory's
+        // bandwidth; a large one is written into it as it is shown.
         uchar* const to = target->bits();
         const qsizetype toStride = target->bytesPerLine();
         const auto bytes = static_cast<std::size_t>(area.width()) * 4;

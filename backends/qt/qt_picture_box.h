@@ -26,6 +26,7 @@ public:
     // Takes `size`, keeping what was painted; new space shows `back`.
     void Fit(QSize size, const QColor& back);
     // Fills the image, and forgets the paints gathered: the fill covers all they would paint.
+    // The paints from then on are kept, to make the image's rows from.
     void Fill(const QColor& colour);
     // Gathers the paints, clipped to the image; how many will change something.
     std::size_t Gather(std::span<const platform::PictureAtPx> paints);
@@ -34,8 +35,8 @@ public:
     QRect TakeArea() { return paints_.TakeArea(); }
     // Draws `area` of the image with `painter`, once the paints on its rows are in.
     void Draw(QPainter& painter, const QRect& area);
-    // Hands on each row of `area` as it will be once the paints are in, leaving the image as it
-    // is; several threads at once (GatheredPaints::ShowRows).
+    // Hands on each row of `area` as it will be once the paints are in; several threads at
+    // once (GatheredPaints::ShowRows).
     void ShowRows(const QRect& area, const GatheredPaints::RowShown& shown) { paints_.ShowRows(image_, area, shown); }
 
 private:

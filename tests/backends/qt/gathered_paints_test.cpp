@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,6 +134,76 @@ TEST(GatheredPaints, RowsShownAheadAreTheRowsTheImageEndsWith) {
         ASSERT_EQ(image, expected) << "round " << round;
     }
 }
+
+// After a fill the rows are made from the fill and the kept paints alone: the image's old pixels
+// (garbage here) must never show, whether the paints lie in the cells of a grid, stacked a few
+// deep as a field's, or anywhere, overlapping; shown in bands with paints and partial copies
+// between, or only read.
+struct KeptCase {
+    const char* name;
+    bool grid;   // every paint at a corner of 17-pixel cells, none larger than a cell
+    bool shown;  // the rows shown in bands, or the image only read
+};
+
+class KeptPaints : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptPaints, MakeTheRowsFromTheFillWithoutReadingTheImage) {
+    const KeptCase c = GetParam();
+    std::mt19937 random(31);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<platform::Picture> pictures;
+    for (int n = 1; n <= 12; ++n) pictures.push_back(c.grid ? Numbered(n, n == 1 ? 17 : between(12, 17), n == 1 ? 17 : between(12, 17)) : Numbered(n, between(1, 40), between(1, 40)));
+
+    qtui::GatheredPaints gathered;
+    for (int round = 0; round < 8; ++round) {
+        const QSize size(between(400, 800), between(400, 800));
+        const QRgb back = qRgb(round, 200, 100);
+        QImage expected(size, qtui::SurfaceFormat);
+        expected.fill(back);
+        QImage image(size, qtui::SurfaceFormat);
+        image.fill(qRgb(255, 0, 255));  // what the fill replaces, never to be seen again
+        gathered.FillAndKeep(image, back);
+        auto paint = [&](int count) {
+            for (int n = 0; n < count; ++n) {
+                const platform::Picture& picture = pictures[static_cast<std::size_t>(between(0, 11))];
+                const int x = c.grid ? between(0, size.width() / 17) * 17 : between(-40, size.width());
+                const int y = c.grid ? between(0, size.height() / 17) * 17 : between(-40, size.height());
+                qtui::CopyImage(expected, qtui::ImageOf(picture), x, y);
+                gathered.Add(image, image.size(), picture, x, y);
+            }
+        };
+        paint(between(500, 3000));
+        if (c.shown) {
+            for (int first = 0; first < size.height();) {
+                const int last = std::min(size.height() - 1, first + between(1, 300));
+                QImage shown(size, qtui::SurfaceFormat);
+                gathered.ShowRows(image, QRect(0, first, size.width(), last - first + 1), [&](int y, const uchar* row) {
+                    std::memcpy(shown.scanLine(y), row, static_cast<std::size_t>(size.width()) * 4);
+                });
+                for (int y = first; y <= last; ++y)
+                    ASSERT_EQ(std::memcmp(shown.constScanLine(y), expected.constScanLine(y), static_cast<std::size_t>(size.width()) * 4), 0)
+                        << "round " << round << ", row " << y;
+                first = last + 1;
+                switch (between(0, 3)) {
+                    case 0: paint(between(1, 50)); break;
+                    case 1: gathered.ApplyRows(image, between(0, size.height())); break;
+                    default: break;
+                }
+            }
+        }
+        gathered.ApplyTo(image);
+        ASSERT_TRUE(gathered.Empty());
+        ASSERT_EQ(image, expected) << "round " << round;
+    }
+    gathered.Discard();
+}
+
+INSTANTIATE_TEST_SUITE_P(GatheredPaints, KeptPaints,
+                         ::testing::Values(KeptCase{"InTheCellsOfAGridShownInBands", true, true},
+                                           KeptCase{"InTheCellsOfAGridOnlyRead", true, false},
+                                           KeptCase{"AnywhereShownInBands", false, true},
+                                           KeptCase{"AnywhereOnlyRead", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every part of every round runs once, whether there are more parts than threads or fewer.
 TEST(RowWorkers, RunEveryPartOnceInEveryRound) {

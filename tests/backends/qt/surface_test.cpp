@@ -129,7 +129,7 @@ TEST_F(Backend, PaintPictureCopiesAtNaturalSizeAndClipsAtTheEdges) {
     EXPECT_EQ(image.pixel(30, 19), qRgb(0xC0, 0xC0, 0xC0));
 
     box.Cls();
-    EXPECT_EQ(image.pixel(35, 25), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(ImageOf(box).pixel(35, 25), qRgb(0xC0, 0xC0, 0xC0));  // read anew: the clear, as a paint, lands when read
 }
 
 // A handler's paints reach the image later, but in their turn among clears and resizes.
