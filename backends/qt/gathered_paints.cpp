@@ -284,7 +284,8 @@ void GatheredPaints::FillAndKeep(QImage& image, QRgb back) {
 namespace {
 
 // Rows put together in a row of their own from the fill's colour up, then written once into
-// the image and, when asked, handed on to be shown.
+// the image (through the cache, which may still hold it when the next frame reads it) and,
+// when asked, handed on to be shown.
 struct MadeRows {
     uchar* bits;
     qsizetype stride;
@@ -325,7 +326,7 @@ struct MadeRows {
         std::fill_n(reinterpret_cast<QRgb*>(to) + x, words - x, back);
     }
     void End(int y, uchar* line) const {
-        StreamRow(bits + y * stride, line, static_cast<std::size_t>(width) * 4);
+        std::memcpy(bits + y * stride, line, static_cast<std::size_t>(width) * 4);
         if (shown != nullptr) (*shown)(y, line);
     }
 };
