@@ -85,6 +85,16 @@ mergeInto(LibraryManager.library, {
       while (scale > 1 && (s.w * scale > w || s.h * scale > h)) --scale;
       return scale;
     },
+    // Whether a length zoomed by k comes out in whole screen pixels: a length whose CSS size
+    // is no multiple of the layout's own unit shows it, and so does the width of a window.
+    laidOutOnScreen: function(k, ratio) {
+      var probe = document.createElement('div');
+      probe.style.cssText = 'position: absolute; visibility: hidden; height: 0; width: 1009px; zoom: ' + k;
+      VermoPage.desk().appendChild(probe);
+      var d = probe.getBoundingClientRect().width * ratio;
+      probe.remove();
+      return Math.abs(d - Math.round(d)) < 1e-3;
+    },
     // On a new size of the viewport or of the main window, and a new ratio.
     fitScale: function() {
       var ratio = window.devicePixelRatio || 1;
@@ -92,11 +102,16 @@ mergeInto(LibraryManager.library, {
       if (scale !== VermoPage.scale || ratio !== VermoPage.ratio) {
         VermoPage.scale = scale;
         VermoPage.ratio = ratio;
-        // Scaled as one picture from the corner, so every place stays on whole screen pixels (a
-        // zoom would lay out each element anew and round some of them by a fraction). The desk
-        // keeps its size unscaled: the page reaches only as far as the windows do.
+        // Where the browser lays the page out on the screen's pixels (its zoom, a screen of a
+        // fractional ratio), the windows are zoomed: laid out anew at the scale, every length
+        // lands on whole pixels and nothing is resampled. Where it lays out in CSS pixels and
+        // scales the result (an emulated ratio), a zoom would round lengths by a fraction: there
+        // the desk is scaled as one picture from the corner. The desk keeps its size unscaled:
+        // the page reaches only as far as the windows do.
         var k = scale / ratio, desk = VermoPage.desk().style;
-        desk.transform = k === 1 ? '' : 'scale(' + k + ')';
+        var zoomed = k !== 1 && VermoPage.laidOutOnScreen(k, ratio);
+        desk.setProperty('--vermo-zoom', zoomed ? String(k) : '1');
+        desk.transform = k === 1 || zoomed ? '' : 'scale(' + k + ')';
         desk.transformOrigin = '0 0';
       }
       VermoPage.placeAll();
