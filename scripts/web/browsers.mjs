@@ -6,21 +6,27 @@ import {inflateSync} from 'node:zlib';
 export const BROWSERS = ['chromium', 'firefox'];
 
 // `javascript: false` starts a browser whose pages run no script of their own (the driver's
-// still run).
-export async function launch(name, {javascript = true} = {}) {
+// still run). Given an X display (`env` holds DISPLAY), the browser runs on it full screen, with
+// no bar above the page: the page's viewport is the screen's top left corner.
+export async function launch(name, {javascript = true, env} = {}) {
+  const headed = env ? {headless: false, env, defaultViewport: null} : {headless: true};
   if (name === 'chromium') {
     return puppeteer.launch({
       browser: 'chrome',
       executablePath: '/usr/bin/chromium',
-      headless: true,
+      ...headed,
       args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none', '--hide-scrollbars',
-        ...(javascript ? [] : ['--blink-settings=scriptEnabled=false'])],
+        ...(javascript ? [] : ['--blink-settings=scriptEnabled=false']),
+        ...(env ? ['--kiosk', '--no-first-run', '--window-position=0,0', '--disable-features=Translate'] : [])],
+      // Its "controlled by automated test software" bar would push the page down.
+      ignoreDefaultArgs: env ? ['--enable-automation'] : [],
     });
   }
   return puppeteer.launch({
     browser: 'firefox',
     executablePath: '/usr/bin/firefox-esr',
-    headless: true,
+    ...headed,
+    args: env ? ['--kiosk'] : [],
     extraPrefsFirefox: {'dom.serviceWorkers.testing.enabled': true, ...(javascript ? {} : {'javascript.enabled': false})},
   });
 }

@@ -240,3 +240,30 @@ export async function waitForMessage(page, text) {
     return box && box.textContent.includes(t);
   }, {polling: 50}, text);
 }
+
+// The first pixel at which two pictures differ, or null; `k` pixels of `shot` per pixel of `want`.
+export function firstDifference(want, shot, k = 1) {
+  if (shot.width !== want.width * k || shot.height !== want.height * k)
+    return `size ${shot.width} x ${shot.height}, wanted ${want.width * k} x ${want.height * k}`;
+  for (let y = 0; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      const o = (Math.floor(y / k) * want.width + Math.floor(x / k)) * 4;
+      const s = (y * shot.width + x) * 4;
+      for (let c = 0; c < 3; ++c) {
+        if (want.data[o + c] !== shot.data[s + c]) {
+          const rgb = (d, at) => Array.from(d.subarray(at, at + 3)).join(',');
+          return `(${x}, ${y}): ${rgb(shot.data, s)}, wanted ${rgb(want.data, o)}`;
+        }
+      }
+    }
+  }
+  return null;
+}
+
+// A rectangle of a picture.
+export function crop(picture, x, y, width, height) {
+  const data = Buffer.alloc(width * height * 4);
+  for (let row = 0; row < height; ++row)
+    picture.data.copy(data, row * width * 4, ((y + row) * picture.width + x) * 4, ((y + row) * picture.width + x + width) * 4);
+  return {width, height, data};
+}
