@@ -61,6 +61,10 @@ EMSCRIPTEN_KEEPALIVE void vermo_on_press(int id) {
     Deliver(id, [](webui::Receiver& r) { r.OnPress(); });
 }
 
+EMSCRIPTEN_KEEPALIVE void vermo_on_idle(int id) {
+    Deliver(id, [](webui::Receiver& r) { r.OnIdle(); });
+}
+
 EMSCRIPTEN_KEEPALIVE int vermo_centred_along(int ownerAt, int ownerLength, int length, int room) {
     return platform::CentredAlong(ownerAt, ownerLength, length, 0, room);
 }

@@ -58,6 +58,19 @@ void vermo_form_show(int form, int modal);
 // Copies the rectangle (x, y, w, h) of an RGBA buffer of bw x bh pixels into the element's
 // canvas, which takes the buffer's size first if it differs.
 void vermo_canvas_present(int id, const std::uint8_t* rgba, int bw, int bh, int x, int y, int w, int h);
+// Fills rectangles of the element's canvas, in order, over what it shows: each fill is
+// VermoFill, with a colour (serial 0) or a picture of pw x ph repeated every (sx, sy) from its
+// corner at (ox, oy), what lies between its copies left as it was. The page keeps a picture it
+// was once given by its serial, which is never reused. Once the frame showing them is out, the
+// page calls vermo_on_idle with the element's id.
+struct VermoFill {
+    int x, y, w, h;
+    unsigned rgba;
+    int serial;
+    const std::uint8_t* pixels;
+    int pw, ph, ox, oy, sx, sy;
+};
+void vermo_canvas_fill(int id, const VermoFill* fills, int count);
 
 // A label: caption ("&" marks the access key, shown underlined), colour, font (family empty:
 // the form's default font; size in points), alignment (0 left, 1 centre), single-line border,
@@ -134,6 +147,7 @@ void vermo_on_touch_cancel(int id);
 void vermo_on_menu(int id);
 void vermo_on_close(int form);
 void vermo_on_tick(int id);
+void vermo_on_idle(int id);
 // An assistive tool pressed a push button: a click that no mouse press made.
 void vermo_on_press(int id);
 // The page is being hidden or left: the best times are saved now.

@@ -23,19 +23,26 @@ using Pixels = platform::PixelImage;
 
 class WebPicture final : public platform::PictureData {
 public:
-    WebPicture(std::string name, Pixels pixels) : name_(std::move(name)), pixels_(std::move(pixels)) {}
+    WebPicture(std::string name, Pixels pixels);
     int WidthPx() const override { return pixels_.width; }
     int HeightPx() const override { return pixels_.height; }
     const std::string& Name() const override { return name_; }
     const Pixels& Image() const { return pixels_; }
+    // Which picture this is to the page, never given to another.
+    int Serial() const { return serial_; }
+    // Whether every pixel is fully opaque, so the page may fill with it over what lies there.
+    bool Opaque() const { return opaque_; }
 
 private:
     std::string name_;
     Pixels pixels_;
+    int serial_;
+    bool opaque_;
 };
 
 // The pixels of a picture of this backend; an empty picture has none.
 const Pixels* PixelsOf(const platform::Picture& picture);
+const WebPicture* WebPictureOf(const platform::Picture& picture);
 
 // A bitmap file as the canvas's pixels; empty Pixels when the bytes are not one.
 Pixels DecodeBitmap(std::span<const std::uint8_t> file);

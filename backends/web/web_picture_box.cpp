@@ -2,7 +2,37 @@
 
 #include <algorithm>
 
+
 namespace webui {
+
+namespace {
+
+// Fills of fewer pixels than this go into the pixels and the canvas gets them copied; past this
+// many fills waiting, they are painted into the pixels (each fill costs the page a pass).
+constexpr long long kLeastFilledPx = 256 * 256;
+constexpr std::size_t kMostFills = 32;
+
+platform::PixelRect Within(platform::PixelRect r, platform::PixelRect clip) {
+    const int x0 = std::max(r.left, clip.left), y0 = std::max(r.top, clip.top);
+    const int x1 = std::min(r.left + r.width, clip.left + clip.width);
+    const int y1 = std::min(r.top + r.height, clip.top + clip.height);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(platform::PixelRect a, platform::PixelRect b) { return Within(a, b).width > 0; }
+
+platform::PixelRect Bounds(platform::PixelRect a, platform::PixelRect b) {
+    const int x0 = std::min(a.left, b.left), y0 = std::min(a.top, b.top);
+    return {x0, y0, std::max(a.left + a.width, b.left + b.width) - x0, std::max(a.top + a.height, b.top + b.height) - y0};
+}
+
+bool Holds(platform::PixelRect outer, platform::PixelRect inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
+}  // namespace
 
 WebPictureBox::WebPictureBox(int parent, int inset)
     : WebControl(VERMO_CANVAS, parent, inset), back_(ToRgba(platform::DefaultBackColor)) {}
@@ -12,6 +42,7 @@ WebPictureBox::WebPictureBox(int parent, int inset)
 void WebPictureBox::Placed() {
     const platform::PixelRect at = PlacePx();
     if (at.width == pixels_.width && at.height == pixels_.height) return;
+    CatchUp();
     Keep(0, 0, 0, 0);
     Pixels grown(at.width, at.height, back_);
     const int b = BorderPx();
@@ -30,6 +61,7 @@ void WebPictureBox::Shown(bool visible) {
 void WebPictureBox::BorderChanged() { DrawBorder(); }
 
 void WebPictureBox::DrawBorder() {
+    CatchUp();  // a fill laid before a change of border may reach under the new one
     const int w = pixels_.width, h = pixels_.height;
     Keep(0, 0, 0, 0);
     if (BorderPx() > 0 && w > 0 && h > 0)
@@ -40,17 +72,126 @@ void WebPictureBox::DrawBorder() {
 void WebPictureBox::ClearImage() {
     Keep(0, 0, 0, 0);
     const int b = BorderPx();
-    pixels_.Fill(b, b, pixels_.width - 2 * b, pixels_.height - 2 * b, back_);
-    Changed(0, 0, pixels_.width, pixels_.height);
+    const platform::PixelRect inside{b, b, pixels_.width - 2 * b, pixels_.height - 2 * b};
+    if (inside.width > 0 && inside.height > 0) AddFill({inside, back_, {}, 0, 0, 1, 1, 1, 1});
 }
 
-void WebPictureBox::PaintPx(const platform::Picture& picture, int x, int y) {
-    const Pixels* p = PixelsOf(picture);
-    if (p == nullptr) return;
+void WebPictureBox::PaintPx(const platform::Picture& picture, int x, int y) { Paint(picture, x, y); }
+
+void WebPictureBox::PaintAllPx(std::span<const platform::PictureAtPx> paints) {
+    for (const platform::PictureAtPx& p : paints) Paint(*p.picture, p.x, p.y);
+}
+
+void WebPictureBox::Paint(const platform::Picture& picture, int x, int y) {
+    const WebPicture* w = WebPictureOf(picture);
+    if (w == nullptr) return;
+    const Pixels& p = w->Image();
     const int b = BorderPx();
-    Keep(x + b, y + b, p->width, p->height);
-    pixels_.Copy(*p, x + b, y + b, {b, b, pixels_.width - 2 * b, pixels_.height - 2 * b});
-    Changed(x + b, y + b, p->width, p->height);
+    Keep(x + b, y + b, p.width, p.height);
+    if (w->Opaque()) {
+        AddFill(picture, p, x + b, y + b);
+        return;
+    }
+    CatchUp();
+    pixels_.Copy(p, x + b, y + b, Inside());
+    Changed(x + b, y + b, p.width, p.height);
+}
+
+platform::PixelRect WebPictureBox::Inside() const {
+    const int b = BorderPx();
+    return {b, b, pixels_.width - 2 * b, pixels_.height - 2 * b};
+}
+
+// A picture at (x, y) continues the column being laid where it lies below its last one, a
+// step further down: the column's first two pictures set the step.
+void WebPictureBox::AddFill(const platform::Picture& picture, const Pixels& p, int x, int y) {
+    const platform::PixelRect at = Within({x, y, p.width, p.height}, Inside());
+    if (at.width == 0) return;
+    if (fills_.size() > sent_) {
+        Fill& last = fills_.back();
+        const int lastY = last.oy + (last.rows - 1) * last.sy;
+        if (last.cols == 1 && last.picture == picture && x == last.ox &&
+            (last.rows == 1 ? y >= lastY + p.height : y == lastY + last.sy)) {
+            if (last.rows == 1) last.sy = y - lastY;
+            ++last.rows;
+            last.at = Bounds(last.at, at);
+            return;
+        }
+    }
+    AddFill({at, 0, picture, x, y, p.width, p.height, 1, 1});
+}
+
+void WebPictureBox::AddFill(Fill fill) {
+    Simplify();
+    if (fills_.size() >= kMostFills) CatchUp();
+    fills_.push_back(std::move(fill));
+    if (Visible()) AskPresent();
+}
+
+// Two columns of the same pictures, as long and as far apart as the first of a row of them.
+void WebPictureBox::Simplify() {
+    if (fills_.size() < sent_ + 2) return;
+    Fill& before = fills_[fills_.size() - 2];
+    const Fill& last = fills_.back();
+    if (!last.picture || last.cols != 1 || before.picture != last.picture || before.oy != last.oy ||
+        before.rows != last.rows || (last.rows > 1 && before.sy != last.sy) || before.at.top != last.at.top ||
+        before.at.height != last.at.height)
+        return;
+    const int beforeX = before.ox + (before.cols - 1) * before.sx;
+    if (before.cols == 1 ? last.ox < beforeX + last.picture.WidthPx() : last.ox != beforeX + before.sx) return;
+    if (before.cols == 1) before.sx = last.ox - beforeX;
+    ++before.cols;
+    before.sy = last.sy;
+    before.at = Bounds(before.at, last.at);
+    fills_.pop_back();
+}
+
+// A fill lies wholly over another where it covers its rectangle with no gap between its
+// pictures, or has a picture of at least its size at each of its places.
+bool WebPictureBox::Covers(const Fill& over, const Fill& under) {
+    if (!Holds(over.at, under.at)) return false;
+    if (!over.picture) return true;
+    const int pw = over.picture.WidthPx(), ph = over.picture.HeightPx();
+    if ((over.cols == 1 || over.sx == pw) && (over.rows == 1 || over.sy == ph)) return true;
+    return under.picture && under.picture.WidthPx() <= pw && under.picture.HeightPx() <= ph &&
+           (under.cols == 1 || under.sx == over.sx) && (under.rows == 1 || under.sy == over.sy) &&
+           (under.ox - over.ox) % over.sx == 0 && (under.oy - over.oy) % over.sy == 0;
+}
+
+void WebPictureBox::DropCovered() {
+    for (std::size_t later = 1; later < fills_.size(); ++later) {
+        for (std::size_t k = 0; k < later;) {
+            if (!Covers(fills_[later], fills_[k])) {
+                ++k;
+                continue;
+            }
+            fills_.erase(fills_.begin() + static_cast<std::ptrdiff_t>(k));
+            if (k < sent_) --sent_;
+            --later;
+        }
+    }
+}
+
+void WebPictureBox::CatchUp() {
+    if (fills_.empty()) return;
+    Simplify();
+    DropCovered();
+    for (std::size_t k = 0; k < fills_.size(); ++k) {
+        Apply(fills_[k]);
+        if (k >= sent_) Changed(fills_[k].at.left, fills_[k].at.top, fills_[k].at.width, fills_[k].at.height);
+    }
+    fills_.clear();
+    sent_ = 0;
+}
+
+void WebPictureBox::Apply(const Fill& fill) {
+    if (!fill.picture) {
+        pixels_.Fill(fill.at.left, fill.at.top, fill.at.width, fill.at.height, fill.colour);
+        return;
+    }
+    const Pixels& p = *PixelsOf(fill.picture);
+    for (int c = 0; c < fill.cols; ++c)
+        for (int r = 0; r < fill.rows; ++r) pixels_.Copy(p, fill.ox + c * fill.sx, fill.oy + r * fill.sy, fill.at);
 }
 
 void WebPictureBox::Keep(int x, int y, int w, int h) {
@@ -60,6 +201,7 @@ void WebPictureBox::Keep(int x, int y, int w, int h) {
         covered_.clear();
         return;
     }
+    CatchUp();
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(pixels_.width, x + w), y1 = std::min(pixels_.height, y + h);
     if (x0 >= x1 || y0 >= y1) return;
@@ -82,12 +224,40 @@ void WebPictureBox::Changed(int x, int y, int w, int h) {
     if (Visible()) AskPresent();
 }
 
+// What the canvas shows under the fills still to go is copied first; where it shows a fill the
+// pixels do not hold yet, they catch up before.
 void WebPictureBox::Present() {
-    if (changedW_ == 0 || !Visible()) return;
-    vermo_canvas_present(Id(), pixels_.Bytes(), pixels_.width, pixels_.height, changedX_, changedY_, changedW_,
-                         changedH_);
-    changedW_ = changedH_ = 0;
+    if (!Visible()) return;
+    Simplify();
+    DropCovered();
+    long long filled = 0;
+    for (std::size_t k = sent_; k < fills_.size(); ++k) filled += static_cast<long long>(fills_[k].at.width) * fills_[k].at.height;
+    if (fills_.size() > sent_ && sent_ == 0 && filled < kLeastFilledPx) CatchUp();
+    const platform::PixelRect changed{changedX_, changedY_, changedW_, changedH_};
+    for (std::size_t k = 0; changedW_ > 0 && k < sent_; ++k)
+        if (Overlap(fills_[k].at, changed)) CatchUp();
+    if (changedW_ > 0) {
+        vermo_canvas_present(Id(), pixels_.Bytes(), pixels_.width, pixels_.height, changedX_, changedY_, changedW_,
+                             changedH_);
+        changedW_ = changedH_ = 0;
+    }
+    if (fills_.size() == sent_) return;
+    std::vector<VermoFill> out;
+    out.reserve(fills_.size() - sent_);
+    for (std::size_t k = sent_; k < fills_.size(); ++k) {
+        const Fill& f = fills_[k];
+        const WebPicture* w = WebPictureOf(f.picture);
+        out.push_back({f.at.left, f.at.top, f.at.width, f.at.height, f.colour, w ? w->Serial() : 0,
+                       w ? w->Image().Bytes() : nullptr, f.picture.WidthPx(), f.picture.HeightPx(), f.ox, f.oy,
+                       f.sx, f.sy});
+    }
+    vermo_canvas_fill(Id(), out.data(), static_cast<int>(out.size()));
+    sent_ = fills_.size();
 }
+
+// The page is idle after a frame that showed fills: the pixels catch up, for the next paint
+// that needs them.
+void WebPictureBox::OnIdle() { CatchUp(); }
 
 // The page measures from the canvas's corner, the game from the inside's.
 void WebPictureBox::OnMouse(bool down, int button, int shift, double x, double y) {
@@ -110,6 +280,7 @@ void WebPictureBox::OnTouchPress(int button, double x, double y) {
 void WebPictureBox::OnTouchCancel() {
     if (!undoable_) return;
     undoable_ = false;
+    CatchUp();
     for (auto c = covered_.rbegin(); c != covered_.rend(); ++c) {
         pixels_.Copy(c->under, c->x, c->y, {0, 0, pixels_.width, pixels_.height});
         Changed(c->x, c->y, c->under.width, c->under.height);

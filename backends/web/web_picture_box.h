@@ -1,8 +1,12 @@
 #pragma once
 // A picture surface: one canvas holding the whole box, its sunken border drawn in its own
-// pixels around a persistent image of the inside. A handler's paints go into the pixels at
-// once; the canvas gets the changed rectangle once the handler has returned.
+// pixels around a persistent image of the inside. A handler's paints are gathered into
+// rectangles of one colour or one picture repeated; once the handler has returned, large ones
+// go to the canvas as fills and reach the pixels only when they are next read, the rest go
+// into the pixels and the canvas gets the changed rectangle.
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "backends/web/web_control.h"
@@ -20,6 +24,7 @@ public:
     void OnMouse(bool down, int button, int shift, double x, double y) override;
     void OnTouchPress(int button, double x, double y) override;
     void OnTouchCancel() override;
+    void OnIdle() override;
     void Present() override;
 
 protected:
@@ -28,8 +33,29 @@ protected:
     void BorderChanged() override;
     void ClearImage() override;
     void PaintPx(const platform::Picture& picture, int x, int y) override;
+    void PaintAllPx(std::span<const platform::PictureAtPx> paints) override;
 
 private:
+    // A rectangle of the inside painted with one colour, or with cols x rows of one picture,
+    // the first at (ox, oy), the others (sx, sy) apart; between them it leaves what was there.
+    struct Fill {
+        platform::PixelRect at;
+        std::uint32_t colour;
+        platform::Picture picture;
+        int ox, oy, sx, sy, cols, rows;
+    };
+    static bool Covers(const Fill& over, const Fill& under);
+    platform::PixelRect Inside() const;
+    void Paint(const platform::Picture& picture, int x, int y);
+    void AddFill(const platform::Picture& picture, const Pixels& pixels, int x, int y);
+    void AddFill(Fill fill);
+    // The last column joined to the one before it where they make one rectangle.
+    void Simplify();
+    // Fills wholly under a later one dropped.
+    void DropCovered();
+    // The pixels brought up to date with every fill; what the canvas lacks of them is changed.
+    void CatchUp();
+    void Apply(const Fill& fill);
     void DrawBorder();
     void Changed(int x, int y, int w, int h);
     // Before a paint: what it is about to cover, while a touch's press may yet be taken back.
@@ -46,6 +72,9 @@ private:
     bool undoable_ = false;   // covered_ holds all that the pending press painted
 
     Pixels pixels_;
+    // Painted since the pixels last caught up, oldest first; the first sent_ the canvas shows.
+    std::vector<Fill> fills_;
+    std::size_t sent_ = 0;
     std::uint32_t back_;
     // The rectangle changed since the page last got it; empty when w is 0.
     int changedX_ = 0, changedY_ = 0, changedW_ = 0, changedH_ = 0;

@@ -26,6 +26,8 @@ public:
     virtual void OnTick() {}
     // An assistive tool pressed the element (a click that no mouse press made).
     virtual void OnPress() {}
+    // The page has shown a frame and has nothing else to do.
+    virtual void OnIdle() {}
 
     static Receiver* Find(int id);
 

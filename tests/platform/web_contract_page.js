@@ -43,6 +43,24 @@ mergeInto(LibraryManager.library, {
       e.pixels.set(HEAPU8.subarray(rgba + at, rgba + at + w * 4), at);
     }
   },
+  // The fills of VermoFill, 13 words each: a colour, or a picture every (sx, sy) from (ox, oy).
+  vermo_canvas_fill: function(id, fills, count) {
+    var e = VermoTestPage.elements[id];
+    if (!e || !e.pixels) return;
+    var out = new Uint32Array(e.pixels.buffer);
+    for (var k = 0; k < count; ++k) {
+      var f = (fills >> 2) + 13 * k;
+      var x = HEAP32[f], y = HEAP32[f + 1], w = HEAP32[f + 2], h = HEAP32[f + 3], serial = HEAP32[f + 5];
+      var words = HEAPU32[f + 6] >> 2, pw = HEAP32[f + 7], ph = HEAP32[f + 8], ox = HEAP32[f + 9], oy = HEAP32[f + 10];
+      var sx = HEAP32[f + 11], sy = HEAP32[f + 12];
+      for (var row = y; row < y + h; ++row)
+        for (var col = x; col < x + w; ++col) {
+          var dx = (col - ox) % sx, dy = (row - oy) % sy;
+          if (serial === 0) out[row * e.pw + col] = HEAPU32[f + 4];
+          else if (dx < pw && dy < ph) out[row * e.pw + col] = HEAPU32[words + dy * pw + dx];
+        }
+    }
+  },
   vermo_label_caption: function(id, caption) {},
   vermo_label_style: function(id, rgb, family, points, italic, bold, centre, border, transparent) {},
   vermo_label_measure: function(id, w, h) { HEAP32[w >> 2] = 0; HEAP32[h >> 2] = 0; },

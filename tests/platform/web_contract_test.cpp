@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "backends/web/web_form.h"
 #include "backends/web/web_image.h"
@@ -16,6 +18,7 @@
 #include "backends/web/web_system.h"
 #include "backends/web/web_text_box.h"
 #include "backends/web/web_timer.h"
+#include "platform/surface_base.h"
 #include "tests/platform/control_layer_contract.h"
 
 extern "C" {
@@ -112,6 +115,118 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// What a surface of the web backend should show: its pixels as the page's canvas has them.
+struct Expected {
+    int width, height;
+    std::vector<std::uint32_t> words;
+
+    Expected(int w, int h) : width(w), height(h), words(static_cast<std::size_t>(w) * h, webui::ToRgba(platform::DefaultBackColor)) {
+        for (const platform::EdgeFill& f : platform::SunkenEdge(w, h))
+            for (int y = f.y; y < f.y + f.height; ++y)
+                for (int x = f.x; x < f.x + f.width; ++x) words[static_cast<std::size_t>(y) * w + x] = webui::ToRgba(f.colour);
+    }
+    bool Inside(int x, int y) const { return x >= 2 && y >= 2 && x < width - 2 && y < height - 2; }
+    void Clear() {
+        for (int y = 2; y < height - 2; ++y)
+            for (int x = 2; x < width - 2; ++x) words[static_cast<std::size_t>(y) * width + x] = webui::ToRgba(platform::DefaultBackColor);
+    }
+    void Paint(const platform::Picture& picture, int x, int y) {
+        const webui::Pixels& p = *webui::PixelsOf(picture);
+        for (int row = 0; row < p.height; ++row)
+            for (int col = 0; col < p.width; ++col)
+                if (Inside(x + 2 + col, y + 2 + row))
+                    words[static_cast<std::size_t>(y + 2 + row) * width + x + 2 + col] = p.data[static_cast<std::size_t>(row) * p.width + col];
+    }
+    // Where it differs from what the page shows of element `id`.
+    std::string Differs(int id) const {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (vermo_test_pixel(id, x, y) != words[static_cast<std::size_t>(y) * width + x])
+                    return "at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        return "";
+    }
+};
+
+}  // namespace
+
+// The large paints of a new game and of a cascade reach the page as fills of one picture laid a
+// step apart, over what lay there; the pixels of the surface catch up later. Each stage shows on
+// the page what the same paints, one at a time, would show.
+TEST(WebPictureBoxFills, ShowWhatThePaintsOneAtATimeShow) {
+    webui::WebSystem system;
+    contract::Installed installed{system};
+    const std::unique_ptr<platform::Form> form = platform::Sys().NewForm(nullptr);
+    const platform::Picture closed = platform::Sys().LoadPicture("picNull");
+    const platform::Picture open = platform::Sys().LoadPicture("picNumber0");
+    const platform::Picture one = platform::Sys().LoadPicture("picNumber1");
+    const platform::Picture flag = platform::Sys().LoadPicture("imgFlag");
+    form->SetClientSize(9000, 9000);
+    platform::PictureBox& box = form->AddPictureBox();
+    box.SetScaleMode(platform::ScaleMode::Pixels);
+    box.Move(0, 0, 340 * 15, 300 * 15);
+    form->Show();
+    const int id = static_cast<webui::WebPictureBox&>(box).Id();
+    Expected expected(340, 300);
+    using Paints = std::vector<platform::PictureBox::PictureAt>;
+    // A grid running off the right and the bottom, 17 pixels a cell.
+    const auto grid = [](const std::function<const platform::Picture*(int, int)>& at) {
+        Paints paints;
+        for (int i = 0; i < 21; ++i)
+            for (int j = 0; j < 19; ++j)
+                if (const platform::Picture* p = at(i, j)) paints.push_back({p, 17.0f * i, 17.0f * j});
+        return paints;
+    };
+    const auto paint = [&](const Paints& paints) {
+        box.PaintPictures(paints);
+        for (const auto& p : paints) expected.Paint(*p.picture, static_cast<int>(p.x), static_cast<int>(p.y));
+        webui::PresentAll();
+    };
+    const auto one_cell = [&](const platform::Picture& p, int i, int j) {
+        box.PaintPicture(p, 17.0f * i, 17.0f * j);
+        expected.Paint(p, 17 * i, 17 * j);
+        webui::PresentAll();
+    };
+
+    // Across the lines between the cells: the new game clears it away.
+    box.PaintPicture(flag, 9, 9);
+    webui::PresentAll();
+    box.Cls();
+    expected.Clear();
+    paint(grid([&](int, int) { return &closed; }));
+    EXPECT_EQ(expected.Differs(id), "") << "a new game";
+    // A cascade: most cells open, some with a number, one column and a corner left closed.
+    paint(grid([&](int i, int j) -> const platform::Picture* {
+        if (i == 7 || (i > 15 && j > 14)) return nullptr;
+        return (i + 2 * j) % 11 == 0 ? &one : &open;
+    }));
+    EXPECT_EQ(expected.Differs(id), "") << "a cascade over the new game";
+    one_cell(flag, 7, 3);
+    EXPECT_EQ(expected.Differs(id), "") << "a flag after the cascade";
+    vermo_on_idle(id);
+    one_cell(flag, 16, 16);
+    EXPECT_EQ(expected.Differs(id), "") << "a flag once the pixels have caught up";
+    paint(grid([&](int i, int) { return i % 2 == 0 ? &one : nullptr; }));
+    EXPECT_EQ(expected.Differs(id), "") << "every other column";
+    // A new game whose field is opened whole: the lines between the cells are the closed
+    // cells' under it, which the pixels have not caught up with.
+    box.Cls();
+    expected.Clear();
+    webui::PresentAll();
+    vermo_on_idle(id);
+    paint(grid([&](int, int) { return &closed; }));
+    paint(grid([&](int, int) { return &open; }));
+    one_cell(closed, 2, 2);
+    // A new size copies the pixels to the page whole: they hold what the page was shown.
+    box.SetWidth(341 * 15);
+    Expected grown(341, 300);
+    for (int y = 2; y < 298; ++y)
+        for (int x = 2; x < 338; ++x) grown.words[static_cast<std::size_t>(y) * 341 + x] = expected.words[static_cast<std::size_t>(y) * 340 + x];
+    webui::PresentAll();
+    EXPECT_EQ(grown.Differs(id), "") << "grown after fills the pixels had not caught up with";
+}
 
 namespace contract {
 INSTANTIATE_TYPED_TEST_SUITE_P(Web, ControlLayerContract, WebDriver);

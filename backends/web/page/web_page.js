@@ -345,6 +345,51 @@ mergeInto(LibraryManager.library, {
       if (whole) ctx.putImageData(data, 0, 0);
       else ctx.putImageData(data, 0, 0, x, y, w, h);
     },
+    // The fills of vermo_canvas_fill (VermoFill of web_page.h, 13 words each), in order. A
+    // picture and its step are made the canvas's pattern once: the picture in the corner of a
+    // tile of the step, the rest of it clear, so the fill leaves what lies between the copies.
+    fill: function(id, e, canvas, fills, count) {
+      var ctx = e.ctx && e.ctxCanvas === canvas ? e.ctx : (e.ctx = canvas.getContext('2d'));
+      e.ctxCanvas = canvas;
+      var patterns = e.patterns || (e.patterns = {});
+      for (var k = 0; k < count; ++k) {
+        var f = (fills >> 2) + 13 * k;
+        var x = HEAP32[f], y = HEAP32[f + 1], w = HEAP32[f + 2], h = HEAP32[f + 3], serial = HEAP32[f + 5];
+        if (serial === 0) {
+          var rgba = HEAPU32[f + 4];
+          ctx.fillStyle = 'rgb(' + (rgba & 0xff) + ',' + (rgba >>> 8 & 0xff) + ',' + (rgba >>> 16 & 0xff) + ')';
+          ctx.fillRect(x, y, w, h);
+          continue;
+        }
+        var pw = HEAP32[f + 7], ph = HEAP32[f + 8], ox = HEAP32[f + 9], oy = HEAP32[f + 10];
+        var sx = HEAP32[f + 11], sy = HEAP32[f + 12], key = serial + ' ' + sx + ' ' + sy;
+        var pattern = patterns[key];
+        if (!pattern) {
+          var tile = document.createElement('canvas');
+          tile.width = sx;
+          tile.height = sy;
+          var pixels = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice();
+          tile.getContext('2d').putImageData(new ImageData(pixels, pw, ph), 0, 0);
+          pattern = patterns[key] = ctx.createPattern(tile, 'repeat');
+        }
+        ctx.setTransform(1, 0, 0, 1, ox, oy);
+        ctx.fillStyle = pattern;
+        ctx.fillRect(x - ox, y - oy, w, h);
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+      }
+      // The game's own pixels catch up once the frame showing the fills is out and the page
+      // has nothing else to do.
+      if (e.idle) return;
+      e.idle = true;
+      var idle = function() {
+        e.idle = false;
+        if (VermoPage.elements[id] === e && !VermoPage.busy) Module['_vermo_on_idle'](id);
+      };
+      requestAnimationFrame(function() {
+        if (window.requestIdleCallback) requestIdleCallback(idle);
+        else setTimeout(idle, 0);
+      });
+    },
   },
 
   vermo_element_new__deps: ['$VermoPage'],
@@ -460,6 +505,10 @@ mergeInto(LibraryManager.library, {
     var e = VermoPage.elements[id];
     if (!e) return;
     VermoPage.present(e, e.kind === 1 ? e.back : e.el, ptr, bw, bh, x, y, w, h);
+  },
+  vermo_canvas_fill: function(id, fills, count) {
+    var e = VermoPage.elements[id];
+    if (e) VermoPage.fill(id, e, e.kind === 1 ? e.back : e.el, fills, count);
   },
 
   vermo_label_caption: function(id, caption) {
