@@ -148,8 +148,8 @@ QRect GatheredPaints::TakeArea() {
 }
 
 GatheredPaints::Crossing GatheredPaints::Clip(std::int32_t order, int imageWidth, int imageHeight) const {
-    const Paint& p = (*sortedPaints_)[static_cast<std::size_t>(order)];
-    const Held& held = (*sortedHeld_)[p.picture];
+    const Paint& p = paints_[static_cast<std::size_t>(order)];
+    const Held& held = pictures_[p.picture];
     const int left = std::max(p.x, 0), top = std::max(p.y, 0);
     const int right = std::min(p.x + held.width, imageWidth) - 1;
     const int bottom = std::min(p.y + held.height, imageHeight) - 1;
@@ -173,31 +173,38 @@ void CopyRow(uchar* to, const uchar* from, std::int32_t bytes) {
 void GatheredPaints::Sort(Sorted which) {
     if (sorted_ == which) return;
     sorted_ = which;
-    const bool cells = which == Sorted::All && MakeCells();
-    sortedPaints_ = cells ? &cells_ : &paints_;
-    sortedHeld_ = cells ? &cellPictures_ : &pictures_;
-    const auto& paints = *sortedPaints_;
+    cellsReady_ = which == Sorted::All && MakeCells();
+    if (cellsReady_) return;  // the cells are read where they lie
     const std::size_t first = which == Sorted::All ? 0 : applied_;
     sortedBox_ = which == Sorted::All ? kept_ : gathered_;
     const int top = sortedBox_.top;
     const int rows = sortedBox_.Empty() ? 0 : sortedBox_.bottom - top + 1;
     // Paints sorted by their first row, each row's paints in the order they were asked for.
     startOfRow_.assign(static_cast<std::size_t>(rows) + 1, 0);
-    for (std::size_t n = first; n < paints.size(); ++n) ++startOfRow_[static_cast<std::size_t>(std::max(paints[n].y, 0) - top) + 1];
+    for (std::size_t n = first; n < paints_.size(); ++n) ++startOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - top) + 1];
     for (int r = 0; r < rows; ++r) startOfRow_[static_cast<std::size_t>(r) + 1] += startOfRow_[static_cast<std::size_t>(r)];
-    byTop_.resize(paints.size() - first);
+    byTop_.resize(paints_.size() - first);
     freeOfRow_.assign(startOfRow_.begin(), startOfRow_.end() - 1);
-    for (std::size_t n = first; n < paints.size(); ++n)
-        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints[n].y, 0) - top)]++)] =
+    for (std::size_t n = first; n < paints_.size(); ++n)
+        byTop_[static_cast<std::size_t>(freeOfRow_[static_cast<std::size_t>(std::max(paints_[n].y, 0) - top)]++)] =
             static_cast<std::int32_t>(n);
     tallest_ = 0;
-    for (const Held& held : *sortedHeld_) tallest_ = std::max(tallest_, held.height);
+    for (const Held& held : pictures_) tallest_ = std::max(tallest_, held.height);
 }
 
 bool GatheredPaints::MakeCells() {
     int pitch = 0;
     for (const Held& held : pictures_) pitch = std::max({pitch, held.width, held.height});
-    if (pitch < 2 || kept_.Empty() || paints_.empty()) return false;
+    if (offGrid_ || pitch < 2 || kept_.Empty() || paints_.empty()) return false;
+    const int columns = kept_.right / pitch + 1, rows = kept_.bottom / pitch + 1;
+    // The cells are brought up to date with the paints since the last time, unless the grid changed.
+    if (pitch != madePitch_ || columns != madeColumns_ || rows != madeRows_) {
+        stacks_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+        cellSizes_.assign(stacks_.size(), 0);
+        cellShows_.assign(stacks_.size(), NoCellPicture);
+        madeUpTo_ = 0;
+        madePitch_ = pitch, madeColumns_ = columns, madeRows_ = rows;
+    }
     // Which cell each coordinate starts, or -1: a division per paint would cost more than the copies.
     const auto starts = [pitch](std::vector<std::int32_t>& cellOf, int last) {
         cellOf.assign(static_cast<std::size_t>(last) + 1, -1);
@@ -205,33 +212,34 @@ bool GatheredPaints::MakeCells() {
     };
     starts(cellOfX_, kept_.right);
     starts(cellOfY_, kept_.bottom);
-    const int columns = kept_.right / pitch + 1, rows = kept_.bottom / pitch + 1;
-    // Each cell's pictures, up to four, the newest in the lowest byte; one that covers all the
-    // others starts the cell anew.
-    stacks_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    for (const Paint& p : paints_) {
-        if (p.x < 0 || p.y < 0 || p.x > kept_.right || p.y > kept_.bottom) return false;
+    // Each cell's pictures, up to four, the newest in the lowest byte, and the size they cover;
+    // one that covers all the others starts the cell anew.
+    std::uint32_t lastStack = 0, lastPicture = 0;  // neighbours mostly show the same
+    for (std::size_t n = madeUpTo_; n < paints_.size(); ++n) {
+        const Paint& p = paints_[n];
+        if (p.x < 0 || p.y < 0 || p.x > kept_.right || p.y > kept_.bottom) return offGrid_ = true, false;
         const std::int32_t column = cellOfX_[static_cast<std::size_t>(p.x)], row = cellOfY_[static_cast<std::size_t>(p.y)];
-        if (column < 0 || row < 0) return false;
-        std::uint32_t& stack = stacks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+        if (column < 0 || row < 0) return offGrid_ = true, false;
+        // Column by column, as a field is painted, so the cells are visited in memory order.
+        const std::size_t cell = static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row);
+        std::uint32_t& stack = stacks_[cell];
+        std::uint32_t& size = cellSizes_[cell];
         const Held& held = pictures_[p.picture];
-        bool covers = true;
-        for (std::uint32_t rest = stack; rest != 0; rest >>= 8) {
-            const Held& under = pictures_[(rest & 0xFFu) - 1];
-            covers = covers && held.width >= under.width && held.height >= under.height;
-        }
-        if (covers)
+        const auto width = static_cast<std::uint32_t>(held.width), height = static_cast<std::uint32_t>(held.height);
+        if (width >= (size & 0xFFFFu) && height >= size >> 16) {
             stack = p.picture + 1;
-        else if (stack >> 24 != 0)
-            return false;
-        else
+            size = width | height << 16;
+        } else if (stack >> 24 != 0) {
+            return offGrid_ = true, false;
+        } else {
             stack = stack << 8 | (p.picture + 1);
+            size = std::max(width, size & 0xFFFFu) | std::max(height, size >> 16) << 16;
+        }
+        if (stack != lastStack) lastPicture = CellPicture(stack), lastStack = stack;
+        cellShows_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)] =
+            static_cast<std::uint16_t>(lastPicture);
     }
-    cells_.clear();
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            if (const std::uint32_t stack = stacks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)])
-                cells_.push_back({column * pitch, row * pitch, CellPicture(stack)});
+    madeUpTo_ = paints_.size();
     return true;
 }
 
@@ -279,6 +287,42 @@ void GatheredPaints::FillAndKeep(QImage& image, QRgb back) {
     keeping_ = true;
     stale_ = !image.isNull();
     back_ = back;
+}
+
+template <class Rows>
+void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const {
+    const int pitch = madePitch_, width = image.width(), height = image.height();
+    std::vector<Crossing>& crossing = scratch.crossing;
+    for (int y = from; y <= to;) {
+        // A row of cells at a time: what each shows, clipped to the image, is looked up once.
+        const int row = y / pitch, top = row * pitch, last = std::min(to, top + pitch - 1);
+        crossing.clear();
+        if (row < madeRows_) {
+            const std::uint16_t* shows = cellShows_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(madeColumns_);
+            for (int column = 0, left = 0; column < madeColumns_ && left < width; ++column, left += pitch) {
+                if (shows[column] == NoCellPicture) continue;
+                const Held& held = cellPictures_[shows[column]];
+                const int right = std::min(left + held.width, width) - 1, bottom = std::min(top + held.height, height) - 1;
+                if (right < left || bottom < y) continue;
+                crossing.push_back({held.bits + (y - top) * held.stride, held.stride, left * 4, (right - left + 1) * 4, bottom, column});
+            }
+        }
+        rows.Crossed(crossing);
+        int firstEnd = FirstEnd(crossing);
+        for (; y <= last; ++y) {
+            uchar* const line = rows.Begin(y);
+            for (Crossing& c : crossing) {
+                CopyRow(line + c.offset, c.from, c.bytes);
+                c.from += c.stride;
+            }
+            rows.End(y, line);
+            if (y == firstEnd && !crossing.empty()) {
+                std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
+                firstEnd = FirstEnd(crossing);
+                rows.Crossed(crossing);
+            }
+        }
+    }
 }
 
 namespace {
@@ -335,6 +379,10 @@ struct MadeRows {
 
 template <class Rows>
 void GatheredPaints::RenderRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const {
+    if (cellsReady_) {
+        RenderCells(image, from, to, scratch, rows);
+        return;
+    }
     const Box& box = sortedBox_;
     const int top = box.Empty() ? to + 1 : box.top, bottom = box.Empty() ? to : box.bottom;
     int y = from;
@@ -516,10 +564,13 @@ int GatheredPaints::FirstEnd(const std::vector<Crossing>& paints) {
 
 void GatheredPaints::Discard() {
     paints_.clear();
-    cells_.clear();
+    cellShows_.clear();
     cellPictures_.clear();
     cellStacks_.clear();
     madePictures_.clear();
+    madeUpTo_ = 0;
+    madePitch_ = 0;
+    offGrid_ = false;
     applied_ = 0;
     gathered_ = kept_ = Box();
     pictures_.clear();

@@ -149,6 +149,9 @@ private:
     // paint, each handed to `rows.End` (the image's rows are not read).
     template <class Rows>
     void RenderRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const;
+    // The same from the cells, when they are made.
+    template <class Rows>
+    void RenderCells(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const;
     // Copies what lands on rows `from` to `to`, counted from the gathered box's top, into the
     // line `rows.Begin(y)` gives for each row y of the image, then calls `rows.End(y, line)`.
     // Copies of rows that do not overlap may run at once.
@@ -172,14 +175,18 @@ private:
     // Reused between applications: the paints by first row, over `sortedBox_`.
     Sorted sorted_ = Sorted::None;
     Box sortedBox_;
-    // What was sorted: the paints and their pictures, or the cells and theirs.
-    const std::vector<Paint, GrownUnset<Paint>>* sortedPaints_ = &paints_;
-    const std::vector<Held>* sortedHeld_ = &pictures_;
-    std::vector<Paint, GrownUnset<Paint>> cells_;
+    // Every kept paint lies in a cell: the rows are made from the cells, not the sorted paints.
+    bool cellsReady_ = false;
+    static constexpr std::uint16_t NoCellPicture = 0xFFFF;
+    std::vector<std::uint16_t> cellShows_;   // of each cell, row by row: its picture, or none
     std::vector<Held> cellPictures_;
     std::vector<std::uint32_t> cellStacks_;  // of each of cellPictures_, kept until the next fill
     std::vector<QImage> madePictures_;       // the pixels of those made of several
-    std::vector<std::uint32_t> stacks_;      // of each cell, while the cells are made
+    std::vector<std::uint32_t> stacks_;      // of each cell, up to the paint madeUpTo_
+    std::vector<std::uint32_t> cellSizes_;   // what each cell's pictures cover, width | height << 16
+    std::size_t madeUpTo_ = 0;
+    int madePitch_ = 0, madeColumns_ = 0, madeRows_ = 0;
+    bool offGrid_ = false;  // a paint kept lies off the grid: no cells until the next fill
     std::vector<std::int32_t> cellOfX_, cellOfY_;
     std::vector<std::int32_t, GrownUnset<std::int32_t>> byTop_;
     std::vector<std::int32_t> startOfRow_, freeOfRow_;
