@@ -370,7 +370,7 @@ struct MadeRows {
         std::fill_n(reinterpret_cast<QRgb*>(to) + x, words - x, back);
     }
     void End(int y, uchar* line) const {
-        std::memcpy(bits + y * stride, line, static_cast<std::size_t>(width) * 4);
+        if (bits != nullptr) std::memcpy(bits + y * stride, line, static_cast<std::size_t>(width) * 4);
         if (shown != nullptr) (*shown)(y, line);
     }
 };
@@ -456,8 +456,8 @@ void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
     uchar* const bits = image.bits();  // an image shared elsewhere is copied here, once
     const qsizetype stride = image.bytesPerLine();
     const int parts = PartsFor(image, from, to, 1);
-    if (stale_) {
-        // The fill was never written: the rows are made whole from the kept paints.
+    if (stale_ || (keeping_ && Large(image, box))) {
+        // The fill was never written, or most rows change: they are made whole from the kept paints.
         Sort(Sorted::All);
         RowWorkers::Shared().Run(parts, [&](int part) {
             Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
@@ -485,7 +485,12 @@ void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
     if (box.top + doneRows_ > box.bottom) Settle();
 }
 
-void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& shown) {
+bool GatheredPaints::Large(const QImage& image, const Box& box) {
+    return !box.Empty() && 2 * (box.right - box.left + 1) >= image.width() &&
+           std::int64_t{box.bottom - box.top + 1} * image.bytesPerLine() >= BytesMadeAnew;
+}
+
+void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& shown, bool intoImage) {
     const QRect shownArea = area.intersected(image.rect());
     if (shownArea.isEmpty()) return;
     const int from = shownArea.top(), to = shownArea.bottom();
@@ -493,13 +498,11 @@ void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& 
     const Box box = PendingBox(image);
     const bool pending = !Empty();
     // A large change over most of the width, or any after a fill, is made from the kept paints.
-    const bool large = !box.Empty() && 2 * (box.right - box.left + 1) >= image.width() &&
-                       std::int64_t{box.bottom - box.top + 1} * rowBytes >= BytesMadeAnew;
-    if (stale_ || (keeping_ && pending && large)) {
+    if (stale_ || (keeping_ && pending && Large(image, box))) {
         Sort(Sorted::All);
-        uchar* const bits = image.bits();
+        uchar* const bits = intoImage ? image.bits() : nullptr;
         const qsizetype stride = image.bytesPerLine();
-        const int parts = PartsFor(image, from, to, 2);
+        const int parts = PartsFor(image, from, to, intoImage ? 2 : 1);
         RowWorkers::Shared().Run(parts, [&](int part) {
             Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
             scratch.row.resize(static_cast<std::size_t>(rowBytes));
@@ -508,7 +511,7 @@ void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& 
             StreamDone();
         });
         // The rows made are the image's now; those next in turn to be brought up to date are done.
-        if (const int next = box.top + doneRows_; from <= next && to >= next) {
+        if (const int next = box.top + doneRows_; intoImage && from <= next && to >= next) {
             doneRows_ = to - box.top + 1;
             if (box.top + doneRows_ > box.bottom) Settle();
         }

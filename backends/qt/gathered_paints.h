@@ -70,9 +70,9 @@ public:
     // Hands on each row of `area` of `image` as it will be once everything gathered is copied,
     // without copying it: the image is only read, and left as it was, so a window can be sent
     // a large change before the image takes it. While the paints are kept, a large change (and
-    // any after a fill) is put together from them instead and written into the image as well.
-    // Called on several threads at once for rows apart.
-    void ShowRows(QImage& image, const QRect& area, const RowShown& shown);
+    // any after a fill) is put together from them instead and, unless `intoImage` is false,
+    // written into the image as well. Called on several threads at once for rows apart.
+    void ShowRows(QImage& image, const QRect& area, const RowShown& shown, bool intoImage = true);
     // `image` is to be filled with `back`: nothing is written yet, and from now on the paints
     // are kept, so that rows can be made from them. The image's rows are written when they
     // are shown or read.
@@ -145,6 +145,8 @@ private:
     Box PendingBox(const QImage& image) const;
     // Everything pending is in the image; the kept paints stay.
     void Settle();
+    // Whether rows changing over `box` are better made anew from the kept paints.
+    static bool Large(const QImage& image, const Box& box);
     // Rows `from` to `to` of the image put together from the fill's colour and every kept
     // paint, each handed to `rows.End` (the image's rows are not read).
     template <class Rows>

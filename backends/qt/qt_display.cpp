@@ -25,6 +25,8 @@ bool ShowsBandsSooner() {
     return sooner;
 }
 
+bool DisplayReadsWhilePainting() { return OnX11(); }
+
 void SendToDisplay() {
 #if VERMO_HAS_XCB
     // Only Qt's X11 platform has a connection of its own; others may answer with none.

@@ -10,6 +10,11 @@ namespace qtui {
 // (Wayland) every band would be a frame of its own, with a buffer of its own.
 bool ShowsBandsSooner();
 
+// Whether the display server reads the window's pixels while the next band is painted (X11):
+// the surface's own image then takes a large change after it is shown, not during it, so as
+// not to share the memory's bandwidth with the server.
+bool DisplayReadsWhilePainting();
+
 // Sends the requests queued for the display server now. On X11 a window's flush only queues
 // its picture; without this the server starts on it when the event loop next waits.
 void SendToDisplay();

@@ -166,10 +166,13 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
         uchar* const to = target->bits();
         const qsizetype toStride = target->bytesPerLine();
         const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-        image_.ShowRows(area, [&](int y, const uchar* row) {
-            StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4, row + area.left() * 4, bytes);
-            StreamDone();
-        });
+        image_.ShowRows(
+            area,
+            [&](int y, const uchar* row) {
+                StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4, row + area.left() * 4, bytes);
+                StreamDone();
+            },
+            !DisplayReadsWhilePainting());
         ++framesByRows_;
         ApplyLater();
         return;

@@ -37,7 +37,9 @@ public:
     void Draw(QPainter& painter, const QRect& area);
     // Hands on each row of `area` as it will be once the paints are in; several threads at
     // once (GatheredPaints::ShowRows).
-    void ShowRows(const QRect& area, const GatheredPaints::RowShown& shown) { paints_.ShowRows(image_, area, shown); }
+    void ShowRows(const QRect& area, const GatheredPaints::RowShown& shown, bool intoImage) {
+        paints_.ShowRows(image_, area, shown, intoImage);
+    }
 
 private:
     QImage image_;
