@@ -65,6 +65,11 @@ EMSCRIPTEN_KEEPALIVE void vermo_on_idle(int id) {
     Deliver(id, [](webui::Receiver& r) { r.OnIdle(); });
 }
 
+EMSCRIPTEN_KEEPALIVE const char* vermo_grid_cells(int id, int firstColumn, int firstRow, int lastColumn, int lastRow) {
+    webui::Receiver* receiver = webui::Receiver::Find(id);
+    return receiver ? receiver->OnCells(firstColumn, firstRow, lastColumn, lastRow) : "";
+}
+
 EMSCRIPTEN_KEEPALIVE int vermo_centred_along(int ownerAt, int ownerLength, int length, int room) {
     return platform::CentredAlong(ownerAt, ownerLength, length, 0, room);
 }

@@ -29,7 +29,8 @@ void vermo_element_remove(int id);
 
 // What assistive tools read of an element: its role, name, value and description. The page
 // gives them as ARIA: a number shown is read with its name ("Время: 12"), the mines left also
-// go into a polite live region, a push button takes a tool's press (vermo_on_press).
+// go into a polite live region, a push button takes a tool's press (vermo_on_press), a grid is
+// read cell by cell (vermo_grid_changed, vermo_grid_cells).
 enum VermoRole : int {
     VERMO_ROLE_DEFAULT = 0,  // as the element's kind is read
     VERMO_ROLE_HIDDEN = 1,   // out of the tree
@@ -40,10 +41,14 @@ enum VermoRole : int {
     VERMO_ROLE_TIMER = 6,    // read when asked
     VERMO_ROLE_DISPLAY = 7,  // a number, read when asked
     VERMO_ROLE_GRAPHIC = 8,
+    VERMO_ROLE_GRID = 9,     // a canvas read cell by cell
 };
 void vermo_element_aria(int id, int role, const char* name, const char* value, const char* description);
 // Says the text in the form's polite live region.
 void vermo_form_announce(int id, const char* text);
+// The grid of a canvas of that role: its size in cells, and the cells that now read otherwise,
+// first to last inclusive (counted from 1). The page asks vermo_grid_cells for the cells it shows.
+void vermo_grid_changed(int id, int columns, int rows, int firstColumn, int firstRow, int lastColumn, int lastRow);
 
 // A form's caption; whether it is a dialog (frmWinners, frmNewLevel: centred over its owner
 // when centre is 1); its client area's back colour.
@@ -150,6 +155,9 @@ void vermo_on_tick(int id);
 void vermo_on_idle(int id);
 // An assistive tool pressed a push button: a click that no mouse press made.
 void vermo_on_press(int id);
+// The cells of a grid from first to last inclusive, row by row: a line each, "x y w h name",
+// its place in pixels from the canvas's corner and what it reads. Valid until the next call.
+const char* vermo_grid_cells(int id, int firstColumn, int firstRow, int lastColumn, int lastRow);
 // The page is being hidden or left: the best times are saved now.
 void vermo_on_hide();
 // Where the page puts a window along one axis, in its pixels from the page's corner: centred

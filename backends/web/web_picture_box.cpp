@@ -224,9 +224,48 @@ void WebPictureBox::Changed(int x, int y, int w, int h) {
     if (Visible()) AskPresent();
 }
 
+void WebPictureBox::AccessibleCellsChanged(const platform::CellRegion& region) {
+    platform::CellRegion& r = cellsChanged_ ? *cellsChanged_ : cellsChanged_.emplace(region);
+    r = {std::min(r.firstColumn, region.firstColumn), std::min(r.firstRow, region.firstRow),
+         std::max(r.lastColumn, region.lastColumn), std::max(r.lastRow, region.lastRow)};
+    AskPresent();
+}
+
+const char* WebPictureBox::OnCells(int firstColumn, int firstRow, int lastColumn, int lastRow) {
+    cellsText_.clear();
+    const platform::AccessibleGrid* grid = AccessibleCells();
+    if (grid == nullptr) return "";
+    firstColumn = std::max(firstColumn, 1), firstRow = std::max(firstRow, 1);
+    lastColumn = std::min(lastColumn, grid->Columns()), lastRow = std::min(lastRow, grid->Rows());
+    // The page places the cells over the canvas, border included.
+    const int b = BorderPx();
+    const auto number = [this](int n) {
+        cellsText_ += std::to_string(n);
+        cellsText_ += ' ';
+    };
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const platform::AccessibleGrid::Place at = grid->CellPlace(column, row);
+            number(at.x + b);
+            number(at.y + b);
+            number(at.width);
+            number(at.height);
+            cellsText_ += grid->CellName(column, row);
+            cellsText_ += '\n';
+        }
+    }
+    return cellsText_.c_str();
+}
+
 // What the canvas shows under the fills still to go is copied first; where it shows a fill the
 // pixels do not hold yet, they catch up before.
 void WebPictureBox::Present() {
+    if (cellsChanged_ && AccessibleCells() != nullptr) {
+        const platform::AccessibleGrid& grid = *AccessibleCells();
+        const platform::CellRegion r = *cellsChanged_;
+        cellsChanged_.reset();
+        vermo_grid_changed(Id(), grid.Columns(), grid.Rows(), r.firstColumn, r.firstRow, r.lastColumn, r.lastRow);
+    }
     if (!Visible()) return;
     Simplify();
     DropCovered();

@@ -3,10 +3,13 @@
 // pixels around a persistent image of the inside. A handler's paints are gathered into
 // rectangles of one colour or one picture repeated; once the handler has returned, large ones
 // go to the canvas as fills and reach the pixels only when they are next read, the rest go
-// into the pixels and the canvas gets the changed rectangle.
+// into the pixels and the canvas gets the changed rectangle; a grid read cell by cell gets the
+// cells that changed.
 
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "backends/web/web_control.h"
@@ -25,7 +28,9 @@ public:
     void OnTouchPress(int button, double x, double y) override;
     void OnTouchCancel() override;
     void OnIdle() override;
+    const char* OnCells(int firstColumn, int firstRow, int lastColumn, int lastRow) override;
     void Present() override;
+    void AccessibleCellsChanged(const platform::CellRegion& region) override;
 
 protected:
     void Placed() override;
@@ -78,6 +83,9 @@ private:
     std::uint32_t back_;
     // The rectangle changed since the page last got it; empty when w is 0.
     int changedX_ = 0, changedY_ = 0, changedW_ = 0, changedH_ = 0;
+    // The cells changed since the page was last told: all a handler changed is one region.
+    std::optional<platform::CellRegion> cellsChanged_;
+    std::string cellsText_;
 };
 
 }  // namespace webui

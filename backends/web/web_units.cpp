@@ -54,8 +54,7 @@ void TellAria(const platform::Control& control, int id) {
         case Role::Timer: role = VERMO_ROLE_TIMER; break;
         case Role::Display: role = VERMO_ROLE_DISPLAY; break;
         case Role::Graphic: role = VERMO_ROLE_GRAPHIC; break;
-        // The page has no cells of its own yet: the field is read whole, by its description.
-        case Role::Grid: role = VERMO_ROLE_GRAPHIC; break;
+        case Role::Grid: role = control.AccessibleCells() ? VERMO_ROLE_GRID : VERMO_ROLE_GRAPHIC; break;
     }
     vermo_element_aria(id, role, platform::SpokenName(control).c_str(), control.AccessibleValue().c_str(),
                              control.AccessibleDescription().c_str());

@@ -28,6 +28,8 @@ public:
     virtual void OnPress() {}
     // The page has shown a frame and has nothing else to do.
     virtual void OnIdle() {}
+    // The lines of vermo_grid_cells for the element's cells; empty when it has none.
+    virtual const char* OnCells(int /*firstColumn*/, int /*firstRow*/, int /*lastColumn*/, int /*lastRow*/) { return ""; }
 
     static Receiver* Find(int id);
 

@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
   vermo_element_remove: function(id) { delete VermoTestPage.elements[id]; },
   vermo_element_aria: function(id, role, name, value, description) {},
   vermo_form_announce: function(id, text) {},
+  vermo_grid_changed: function(id, columns, rows, c0, r0, c1, r1) {},
   vermo_form_caption: function(form, caption) {},
   vermo_form_center: function(form, centre) {},
   vermo_form_back: function(form, rgb) {},

@@ -9,7 +9,7 @@ add_executable(vermo ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
 target_link_libraries(vermo PRIVATE vermo_game vermo_web)
 # The page's script, one concern a file; web_page.js pulls in the others. SHELL: keeps CMake
 # from folding the repeated flag into one.
-set(page_scripts web_page.js web_menus.js web_input.js web_dialogs.js web_storage.js)
+set(page_scripts web_page.js web_menus.js web_input.js web_dialogs.js web_storage.js web_grid.js)
 list(TRANSFORM page_scripts PREPEND ${page}/)
 foreach(script ${page_scripts})
     target_link_options(vermo PRIVATE "SHELL:--js-library ${script}")
@@ -20,7 +20,7 @@ target_link_options(vermo PRIVATE
     -sASYNCIFY
     "-sASYNCIFY_IMPORTS=['vermo_msgbox','vermo_form_wait','vermo_lock_try','vermo_pause']"
     # The page's events; listed, as nothing of the game's own calls them.
-    "-sEXPORTED_FUNCTIONS=['_malloc','_free','_vermo_start','_vermo_on_mouse','_vermo_on_touch','_vermo_on_touch_cancel','_vermo_on_menu','_vermo_on_close','_vermo_on_tick','_vermo_on_press','_vermo_on_idle','_vermo_on_hide','_vermo_centred_along','_vermo_kept_within']"
+    "-sEXPORTED_FUNCTIONS=['_malloc','_free','_vermo_start','_vermo_on_mouse','_vermo_on_touch','_vermo_on_touch_cancel','_vermo_on_menu','_vermo_on_close','_vermo_on_tick','_vermo_on_press','_vermo_on_idle','_vermo_grid_cells','_vermo_on_hide','_vermo_centred_along','_vermo_kept_within']"
     -sENVIRONMENT=web
     -sFILESYSTEM=0
     -sINCOMING_MODULE_JS_API=['onRuntimeInitialized','vermoTestBuild']

@@ -136,10 +136,21 @@ mergeInto(LibraryManager.library, {
       if (ev.altKey && ev.key.length === 1) VermoMenus.altKey(main, ev);
     },
 
+    // A tool's click on a cell of the field: the button pressed and released at (x, y) of the
+    // canvas, as the mouse would give them there.
+    play: function(id, button, x, y) {
+      if (VermoPage.busy || VermoDialogs.modalOpen()) return;
+      VermoMenus.closeMenu();
+      Module['_vermo_on_mouse'](id, 1, button, 0, x, y);
+      if (VermoPage.elements[id]) Module['_vermo_on_mouse'](id, 0, button, 0, x, y);
+    },
+
     // The face and the field are stops of the Tab order; the face's Enter and Space press it,
-    // as a click does. The field takes no key: its cells are played with the pointer.
+    // as a click does. The field is a stop through its grid, whose keys only move among the
+    // cells: its cells are played with the pointer.
     focusable: function(id, e, role) {
-      var stop = role === 4 || role === 8;
+      if (role === 9) return VermoGrid.stop(e.grid);
+      var stop = role === 4;
       if (stop === (e.el.tabIndex === 0)) return;
       e.el.tabIndex = stop ? 0 : -1;
       if (role !== 4 || e.pressKeys) return;

@@ -2,10 +2,11 @@
 // elements the C++ half asks for (backends/web/web_page.h), and the page's events turned into
 // calls of the wasm's exports. The elements and hooks are listed in backends/web/README.md.
 // This file holds the page: its windows, controls and their places, the timers and the start;
-// web_menus.js, web_input.js, web_dialogs.js and web_storage.js the rest, one concern each.
+// web_menus.js, web_input.js, web_dialogs.js, web_storage.js and web_grid.js the rest, one
+// concern each.
 
 mergeInto(LibraryManager.library, {
-  $VermoPage__deps: ['$VermoMenus', '$VermoInput', '$VermoDialogs', '$VermoStorage'],
+  $VermoPage__deps: ['$VermoMenus', '$VermoInput', '$VermoDialogs', '$VermoStorage', '$VermoGrid'],
   $VermoPage__postset: 'addOnPostRun(function() { VermoPage.start(); });',
   $VermoPage: {
     elements: {},      // id -> {kind, el, ...}
@@ -237,10 +238,15 @@ mergeInto(LibraryManager.library, {
     // ARIA for what the game says of an element (VermoRole of web_page.h). A canvas has no text;
     // a number's name carries the number it shows. The mines left are a polite live region whose
     // content, the canvas's fallback text (never drawn), changes with the number, so a change
-    // is announced; the time is only read.
-    ariaRoles: [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img'],
+    // is announced; the time is only read. A grid is an element of its own over its canvas,
+    // which is then only its picture.
+    ariaRoles: [null, null, 'region', 'dialog', 'button', 'status', 'timer', 'img', 'img', 'grid'],
     accessible: function(id, e, role, name, value, description) {
-      var el = e.el;
+      if (role === 9 && !e.grid) {
+        VermoGrid.make(id, e);
+        e.el.setAttribute('aria-hidden', 'true');
+      }
+      var el = e.grid ? e.grid.el : e.el;
       var set = function(attribute, text) {
         if (text) el.setAttribute(attribute, text); else el.removeAttribute(attribute);
       };
@@ -414,12 +420,14 @@ mergeInto(LibraryManager.library, {
     s.width = w + 'px';
     s.height = h + 'px';
     VermoPage.placeInside(e);
+    VermoGrid.place(e);
   },
   vermo_element_visible: function(id, visible) {
     var e = VermoPage.elements[id];
     if (!e) return;
     e.el.style.display = visible ? '' : 'none';
     VermoPage.placeInside(e);
+    VermoGrid.place(e);
   },
   vermo_element_remove: function(id) {
     var e = VermoPage.elements[id];
@@ -432,6 +440,7 @@ mergeInto(LibraryManager.library, {
       if (e.waiter) setTimeout(e.waiter, 0);
     }
     if (e.inside) e.inside.remove();
+    if (e.grid) e.grid.el.remove();
     e.el.remove();
     delete VermoPage.elements[id];
   },

@@ -49,14 +49,15 @@ for (const name of BROWSERS) {
       const page = await openGame(state, {search: SCRIPTED});
       const read = await aria(page);
       assert.deepEqual(read['Вермо'], {role: 'region', description: null, modal: null, tag: 'div'});
-      assert.deepEqual(read['Поле'], {role: 'img', description: '9 на 9, осталось мин: 10, игра не начата', modal: null,
-                                      tag: 'canvas'});
+      assert.deepEqual(read['Поле'], {role: 'grid', description: '9 на 9, осталось мин: 10, игра не начата', modal: null,
+                                      tag: 'div'});
       assert.deepEqual(read['Осталось мин: 10'], {role: 'status', description: null, modal: null, tag: 'canvas'});
       assert.deepEqual(read['Время: 0'], {role: 'timer', description: null, modal: null, tag: 'canvas'});
       assert.deepEqual(read['Новая игра'], {role: 'button', description: 'весёлое лицо', modal: null, tag: 'canvas'});
-      // Only the mines left are announced; the 27 holders of pictures are out of the tree.
+      // Only the mines left are announced; the 27 holders of pictures are out of the tree, and
+      // so is the field's canvas, which its grid stands for.
       assert.deepEqual(await live(page), [{polite: true, text: 'Осталось мин: 10'}]);
-      assert.equal(await page.$$eval(`${MAIN} .vermo-client [aria-hidden="true"]`, (els) => els.length), 27);
+      assert.equal(await page.$$eval(`${MAIN} .vermo-client [aria-hidden="true"]`, (els) => els.length), 28);
       // Read in this order: the counter, the face, the time, the field.
       assert.deepEqual(await page.$$eval(`${MAIN} .vermo-client [role]`, (els) => els.map((e) => e.getAttribute('aria-label'))),
         ['Осталось мин: 10', 'Новая игра', 'Время: 0', 'Поле']);

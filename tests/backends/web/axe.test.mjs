@@ -1,5 +1,5 @@
 // axe-core's rules of WCAG levels A and AA on the page as a player meets it: the start, the two
-// windows of the menu, the message of a win, and the field after a loss.
+// windows of the menu, the message of a win, the field's cells, and the field after a loss.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -41,6 +41,12 @@ const PLACES = [
     await winGame(page, LEVEL1_MINES);
     await lastClick(page);
     await waitForMessage(page, 'Вы выиграли!');
+  }],
+  ['the field read cell by cell', async (page) => {
+    await page.keyboard.press('F3');
+    // Tab to the menu bar, the face and the field, whose cells are made as focus comes.
+    for (let k = 0; k < 3; ++k) await page.keyboard.press('Tab');
+    await clickCell(page, 1, 9, 'right');
   }],
   ['the field after a loss', async (page) => {
     await page.keyboard.press('F3');

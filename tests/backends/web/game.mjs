@@ -267,3 +267,23 @@ export function crop(picture, x, y, width, height) {
     picture.data.copy(data, row * width * 4, ((y + row) * picture.width + x) * 4, ((y + row) * picture.width + x + width) * 4);
   return {width, height, data};
 }
+
+// A field of one's own through "Другой...": its boxes in their order (rows, columns, mines),
+// then its "OK", which starts the game; once the field's canvas has grown to it.
+export async function customField(page, height, width, mines) {
+  await menu(page, 'Игра', 'Другой...');
+  const dialog = '.vermo-form[data-caption="Другой уровень"]';
+  await page.waitForSelector(dialog, {visible: true});
+  const boxes = await page.$$(`${dialog} .vermo-textbox`);
+  // Typed, as a player does: the dialog hears each change of a box.
+  for (const [box, value] of [[boxes[0], height], [boxes[1], width], [boxes[2], mines]]) {
+    await box.click();
+    await box.evaluate((e) => e.select());
+    await box.type(String(value));
+  }
+  const labels = await page.$$(`${dialog} .vermo-label`);
+  await labels.at(-1).click();
+  await page.waitForSelector(dialog, {hidden: true});
+  const {field} = await handles(page);
+  await page.waitForFunction((c, w, h) => c.width >= w && c.height >= h, {polling: 50}, field, width * CELL, height * CELL);
+}

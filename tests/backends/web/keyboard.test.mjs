@@ -157,10 +157,11 @@ for (const name of BROWSERS) {
       await keys(page, 'Enter');
       assert.equal(await fieldState(page), '9 на 9, осталось мин: 10, идёт игра');
       await keys(page, 'Tab');
-      assert.equal(await focused(page), 'img Поле');
+      assert.equal(await focused(page), 'gridcell строка 1, столбец 1: закрыта');
       const before = await fieldPixels(page);
       await keys(page, 'Enter', ' ', 'ArrowDown', 'ArrowRight', 'KeyF', 'Delete');
       assert.deepEqual(await fieldPixels(page), before);
+      assert.equal(await focused(page), 'gridcell строка 2, столбец 2: закрыта');
       assert.equal(await fieldState(page), '9 на 9, осталось мин: 10, идёт игра');
       // Space on the face drops the game in progress for a new one, as F3 does.
       await page.evaluate(() => window.vermoTest.tick(3000));
