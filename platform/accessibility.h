@@ -30,6 +30,10 @@ enum class Role {
 // its value changes that name too.
 constexpr bool IsNumber(Role role) { return role == Role::Status || role == Role::Timer || role == Role::Display; }
 
+// A control the keyboard reaches by Tab: a push button, which Space or Enter presses, and a
+// grid, whose cells a tool reviews while it has the focus. Neither takes another key.
+constexpr bool IsTabStop(Role role) { return role == Role::PushButton || role == Role::Grid; }
+
 // What changed, as a backend hears it.
 enum class AccessibleProperty { Role, Name, Value, Description };
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <uiautomationcore.h>
 
 #include <algorithm>
 #include <string>
@@ -18,6 +19,7 @@ using platform::Role;
 struct AccessibleWindow::Link {
     platform::Control* control;
     std::function<std::vector<AccessibleWindow::Drawn>()> drawn;
+    std::string news;  // the window's last news; none yet when empty
 };
 
 namespace {
@@ -28,6 +30,7 @@ struct AnsweringLibraries {
     HRESULT(WINAPI* CreateStdAccessibleObject)(HWND, LONG, REFIID, void**) = nullptr;
     LRESULT(WINAPI* LresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
     BSTR(WINAPI* SysAllocString)(const OLECHAR*) = nullptr;
+    void(WINAPI* SysFreeString)(BSTR) = nullptr;
     HRESULT(WINAPI* AccessibleObjectFromWindow)(HWND, DWORD, REFIID, void**) = nullptr;
 };
 
@@ -42,6 +45,7 @@ const AnsweringLibraries& Libraries() {
             reinterpret_cast<decltype(l.CreateStdAccessibleObject)>(entry(L"oleacc.dll", "CreateStdAccessibleObject"));
         l.LresultFromObject = reinterpret_cast<decltype(l.LresultFromObject)>(entry(L"oleacc.dll", "LresultFromObject"));
         l.SysAllocString = reinterpret_cast<decltype(l.SysAllocString)>(entry(L"oleaut32.dll", "SysAllocString"));
+        l.SysFreeString = reinterpret_cast<decltype(l.SysFreeString)>(entry(L"oleaut32.dll", "SysFreeString"));
         l.AccessibleObjectFromWindow =
             reinterpret_cast<decltype(l.AccessibleObjectFromWindow)>(entry(L"oleacc.dll", "AccessibleObjectFromWindow"));
         return l;
@@ -125,6 +129,7 @@ public:
         if (const std::optional<AccessibleWindow::Drawn> drawn = DrawnOf(child))
             return Text(platform::SpokenName(*drawn->control), out);
         if (const std::optional<Cell> cell = CellOf(child)) return Text(Grid()->CellName(cell->column, cell->row), out);
+        if (IsNews(child)) return Text(link_->news, out);
         const platform::Control* c = Self(child);
         const std::string name = c ? platform::SpokenName(*c) : std::string();
         if (name.empty()) return system_->get_accName(child, out);
@@ -138,10 +143,10 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
         const platform::Control* c = Self(child);
-        const LONG role = CellOf(child)    ? ROLE_SYSTEM_CELL
-                          : DrawnOf(child) ? ROLE_SYSTEM_STATICTEXT
-                          : c              ? RoleOf(c->AccessibleRole())
-                                           : 0;
+        const LONG role = CellOf(child)                     ? ROLE_SYSTEM_CELL
+                          : DrawnOf(child) || IsNews(child) ? ROLE_SYSTEM_STATICTEXT
+                          : c                               ? RoleOf(c->AccessibleRole())
+                                                            : 0;
         if (role == 0 || out == nullptr) return system_->get_accRole(child, out);
         out->vt = VT_I4;
         out->lVal = role;
@@ -149,7 +154,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
         const std::optional<AccessibleWindow::Drawn> drawn = DrawnOf(child);
-        if (CellOf(child) || drawn) {
+        if (CellOf(child) || drawn || IsNews(child)) {
             if (out == nullptr) return E_POINTER;
             const bool shown = IsWindowVisible(hwnd_) && (!drawn || drawn->control->Visible());
             out->vt = VT_I4;
@@ -158,9 +163,10 @@ public:
         }
         const HRESULT hr = system_->get_accState(child, out);
         const platform::Control* c = Self(child);
+        if (FAILED(hr) || c == nullptr || out->vt != VT_I4) return hr;
         // A holder of pictures is never shown: tools leave it out.
-        if (SUCCEEDED(hr) && c && c->AccessibleRole() == Role::Hidden && out->vt == VT_I4)
-            out->lVal |= STATE_SYSTEM_INVISIBLE;
+        if (c->AccessibleRole() == Role::Hidden) out->lVal |= STATE_SYSTEM_INVISIBLE;
+        if (platform::IsTabStop(c->AccessibleRole())) out->lVal |= STATE_SYSTEM_FOCUSABLE;
         return hr;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override {
@@ -181,15 +187,15 @@ public:
         if (out == nullptr) return E_POINTER;
         const platform::AccessibleGrid* grid = Grid();
         *out = grid ? static_cast<LONG>(grid->Columns() * grid->Rows())
-                    : static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size() + Drawn().size());
+                    : static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size() + Drawn().size() + HasNews());
         return S_OK;
     }
     // The k-th child window's own object, as the system's gives it, counted in reading order.
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
-        // A cell, a label: a child id of this object's, no object of its own.
-        if (CellOf(child) || DrawnOf(child)) return S_FALSE;
+        // A cell, a label, the news: a child id of this object's, no object of its own.
+        if (CellOf(child) || DrawnOf(child) || IsNews(child)) return S_FALSE;
         if (child.vt != VT_I4 || child.lVal == CHILDID_SELF || Libraries().AccessibleObjectFromWindow == nullptr)
             return system_->get_accChild(child, out);
         const std::vector<HWND> children = ChildrenInReadingOrder(hwnd_);
@@ -217,6 +223,14 @@ public:
             *y = corner.y;
             *w = drawn->bounds.right - drawn->bounds.left;
             *h = drawn->bounds.bottom - drawn->bounds.top;
+            return S_OK;
+        }
+        if (IsNews(child)) {  // never drawn: no room of its own, where the client area begins
+            POINT corner{0, 0};
+            ClientToScreen(hwnd_, &corner);
+            *x = corner.x;
+            *y = corner.y;
+            *w = *h = 0;
             return S_OK;
         }
         const std::optional<Cell> cell = CellOf(child);
@@ -270,6 +284,12 @@ private:
         if (k <= windows || k > windows + drawn.size()) return std::nullopt;
         return drawn[k - windows - 1];
     }
+    // The news follows the drawn controls, once there is any.
+    bool HasNews() const { return link_->control != nullptr && !link_->news.empty(); }
+    bool IsNews(const VARIANT& child) const {
+        return HasNews() && child.vt == VT_I4 && Grid() == nullptr &&
+               child.lVal == static_cast<LONG>(ChildrenInReadingOrder(hwnd_).size() + Drawn().size() + 1);
+    }
     // The cell a child id names: 1 on, row by row.
     struct Cell {
         int column, row;
@@ -284,7 +304,7 @@ private:
     // The control's text when it has one, else the system's.
     HRESULT Own(VARIANT child, BSTR* out, const std::string& (platform::Accessible::*own)() const,
                 HRESULT (STDMETHODCALLTYPE IAccessible::*system)(VARIANT, BSTR*)) const {
-        if (CellOf(child) || DrawnOf(child)) {  // a cell, a label: read by its name only
+        if (CellOf(child) || DrawnOf(child) || IsNews(child)) {  // a cell, a label, the news: read by its name only
             if (out != nullptr) *out = nullptr;
             return S_FALSE;
         }
@@ -304,6 +324,86 @@ private:
     std::shared_ptr<AccessibleWindow::Link> link_;
 };
 
+// UI Automation's own numbers: NotificationKind_ActionCompleted; NotificationProcessing_All and
+// NotificationProcessing_MostRecent.
+constexpr int kActionCompleted = 2;
+constexpr int kEveryOne = 2;
+constexpr int kLatestOnly = 3;
+
+// A window as UI Automation's notification names it: it only points at the window, whose own
+// provider the system makes over the window's MSAA object.
+class WindowProvider final : public IRawElementProviderSimple {
+public:
+    explicit WindowProvider(HWND hwnd) : hwnd_(hwnd) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IRawElementProviderSimple)) {
+            *out = static_cast<IRawElementProviderSimple*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&refs_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // Called on our own thread, as COM calls an object of its apartment.
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = static_cast<ProviderOptions>(ProviderOptions_ServerSideProvider | ProviderOptions_UseComThreading);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID, VARIANT* out) override {
+        if (out == nullptr) return E_POINTER;
+        out->vt = VT_EMPTY;  // the window's own provider has them all
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        const auto host = UiaNotifications().HostProviderFromHwnd;
+        return host != nullptr ? host(hwnd_, out) : E_NOTIMPL;
+    }
+
+private:
+    ~WindowProvider() = default;
+
+    LONG refs_ = 1;
+    HWND hwnd_;
+};
+
+// Says `text` of the window's object `child` unasked: by UI Automation where a tool listens
+// there, else as a live-region change of that object, whose name then reads the text. What a
+// window not on screen would say is no news.
+void Say(HWND hwnd, LONG child, const std::string& text, int processing, const wchar_t* activity) {
+    if (!IsWindowVisible(hwnd)) return;
+    const Notifications& uia = UiaNotifications();
+    const AnsweringLibraries& l = Libraries();
+    if (uia.RaiseNotificationEvent != nullptr && uia.ClientsAreListening != nullptr && uia.ClientsAreListening() &&
+        l.SysAllocString != nullptr && l.SysFreeString != nullptr) {
+        auto* provider = new WindowProvider(hwnd);
+        const BSTR said = l.SysAllocString(Wide(text).c_str());
+        const BSTR kind = l.SysAllocString(activity);
+        const HRESULT hr = uia.RaiseNotificationEvent(provider, kActionCompleted, processing, said, kind);
+        l.SysFreeString(kind);
+        l.SysFreeString(said);
+        provider->Release();
+        if (SUCCEEDED(hr)) return;
+    }
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, hwnd, OBJID_CLIENT, child);
+}
+
 LRESULT CALLBACK GetObjectFirst(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
     if (msg == WM_GETOBJECT) {
         if (auto answer = reinterpret_cast<const AccessibleWindow*>(data)->GetObject(hwnd, wp, lp)) return *answer;
@@ -315,7 +415,21 @@ LRESULT CALLBACK GetObjectFirst(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
 
 }  // namespace
 
-AccessibleWindow::AccessibleWindow(platform::Control& control) : link_(std::make_shared<Link>(Link{&control, {}})) {}
+Notifications& UiaNotifications() {
+    static Notifications loaded = [] {
+        Notifications n;
+        const HMODULE module = LoadLibraryW(L"uiautomationcore.dll");
+        if (module == nullptr) return n;
+        const auto entry = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+        n.ClientsAreListening = reinterpret_cast<decltype(n.ClientsAreListening)>(entry("UiaClientsAreListening"));
+        n.HostProviderFromHwnd = reinterpret_cast<decltype(n.HostProviderFromHwnd)>(entry("UiaHostProviderFromHwnd"));
+        n.RaiseNotificationEvent = reinterpret_cast<decltype(n.RaiseNotificationEvent)>(entry("UiaRaiseNotificationEvent"));
+        return n;
+    }();
+    return loaded;
+}
+
+AccessibleWindow::AccessibleWindow(platform::Control& control) : link_(std::make_shared<Link>(Link{&control, {}, {}})) {}
 
 // Objects that tools still hold from now on fall back to the system's answers.
 AccessibleWindow::~AccessibleWindow() { link_->control = nullptr; }
@@ -352,6 +466,17 @@ void AccessibleWindow::Changed(HWND hwnd, platform::AccessibleProperty what, boo
         case platform::AccessibleProperty::Role: return;  // set before the window first shows
     }
     NotifyWinEvent(event, hwnd, OBJID_CLIENT, CHILDID_SELF);
+    // The mines left are said as they change; the clock only when asked. After quick flags
+    // only the latest count is worth hearing.
+    if (what == platform::AccessibleProperty::Value && link_->control->AccessibleRole() == Role::Status)
+        Say(hwnd, CHILDID_SELF, platform::SpokenName(*link_->control), kLatestOnly, L"MinesLeft");
+}
+
+void AccessibleWindow::Announce(HWND hwnd, const std::string& news) const {
+    if (hwnd == nullptr || link_->control == nullptr) return;
+    link_->news = news;
+    const std::size_t drawn = link_->drawn ? link_->drawn().size() : 0;
+    Say(hwnd, static_cast<LONG>(ChildrenInReadingOrder(hwnd).size() + drawn + 1), news, kEveryOne, L"GameNews");
 }
 
 void AccessibleWindow::SetDrawn(std::function<std::vector<Drawn>()> drawn) { link_->drawn = std::move(drawn); }

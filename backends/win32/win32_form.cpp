@@ -172,7 +172,7 @@ void Win32Form::StackInOrder(std::size_t made, HWND window) const {
     // Below the first sibling made after it that has a window: above all made before it.
     const HWND container = GetParent(window);
     for (std::size_t n = made + 1; n < windows_.size(); ++n)
-        if (const HWND later = windows_[n](); later != nullptr && GetParent(later) == container) {
+        if (const HWND later = windows_[n].hwnd(); later != nullptr && GetParent(later) == container) {
             SetWindowPos(window, later, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
         }
@@ -181,14 +181,14 @@ void Win32Form::StackInOrder(std::size_t made, HWND window) const {
 
 platform::PictureBox& Win32Form::AddPictureBox(platform::PictureBox* container) {
     Win32PictureBox& box = Keep(std::make_unique<Win32PictureBox>(ContainerOf(container), Stacker()));
-    windows_.push_back([&box] { return box.Hwnd(); });
+    windows_.push_back({&box, [&box] { return box.Hwnd(); }});
     boxes_.push_back(&box);
     return box;
 }
 
 platform::Image& Win32Form::AddImage(platform::PictureBox* container) {
     Win32Image& image = Keep(std::make_unique<Win32Image>(ContainerOf(container), Stacker()));
-    windows_.push_back([&image] { return image.Hwnd(); });
+    windows_.push_back({&image, [&image] { return image.Hwnd(); }});
     images_.push_back(&image);
     return image;
 }
@@ -201,7 +201,7 @@ platform::Label& Win32Form::AddLabel() {
 
 platform::TextBox& Win32Form::AddTextBox() {
     Win32TextBox& box = Keep(std::make_unique<Win32TextBox>(hwnd_.get(), font_.get(), focus_));
-    windows_.push_back([&box] { return box.Hwnd(); });
+    windows_.push_back({&box, [&box] { return box.Hwnd(); }});
     hasTextBoxes_ = true;
     if (focus_ == nullptr) focus_ = box.Hwnd();
     return box;
@@ -288,6 +288,8 @@ void Win32Form::ShowModal() {
 
 void Win32Form::AccessibleChanged(platform::AccessibleProperty what) { accessible_.Changed(hwnd_.get(), what, false); }
 
+void Win32Form::AccessibleAnnounce(const std::string& news) { accessible_.Announce(hwnd_.get(), news); }
+
 void Win32Form::Unload() { OnClosing(); }
 
 void Win32Form::OnClosing() {
@@ -307,7 +309,28 @@ bool Win32Form::PreTranslate(MSG& msg) {
     auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(root, GWLP_USERDATA));
     if (form == nullptr) return false;
     if (form->accelerators_ && TranslateAcceleratorW(root, form->accelerators_.get(), &msg)) return true;
-    return form->hasTextBoxes_ && IsDialogMessageW(root, &msg);
+    if (form->hasTextBoxes_) return IsDialogMessageW(root, &msg);
+    // The dialog manager would take Enter, Escape and the arrows too: Tab alone is ours.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0)
+        return form->Tab(GetKeyState(VK_SHIFT) < 0);
+    return false;
+}
+
+bool Win32Form::Tab(bool back) {
+    std::vector<HWND> stops;
+    for (const Made& made : windows_)
+        if (const HWND hwnd = made.hwnd(); hwnd != nullptr && platform::IsTabStop(made.control->AccessibleRole()) &&
+                                           IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+            stops.push_back(hwnd);
+    if (stops.empty()) return false;
+    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    const std::size_t n = stops.size();
+    const std::size_t next = at == stops.end() ? (back ? n - 1 : 0)
+                                               : (static_cast<std::size_t>(at - stops.begin()) + (back ? n - 1 : 1)) % n;
+    // The player uses the keyboard: the focus shows, in this window and all its children.
+    SendMessageW(hwnd_.get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SetFocus(stops[next]);
+    return true;
 }
 
 void Win32Form::Dispatch(MSG& msg) {

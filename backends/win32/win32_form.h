@@ -4,6 +4,8 @@
 // layout formulas size the real window; the client area always comes out as designed, even
 // when a narrow window wraps its menu bar onto more rows. A hidden window takes its style,
 // size and place when shown, in one step, and a fixed frame keeps the size the layout gave it.
+// Tab moves between the text boxes as in a dialog, and in a form without any between its push
+// buttons and grids; the focus shows only once the keyboard has moved it.
 
 #include <windows.h>
 
@@ -59,13 +61,15 @@ public:
     void Render(DibImage& into) const;
 
     // Gives a message to the form it belongs to before it is dispatched: menu keys, and Tab
-    // between text boxes. True when the form took it.
+    // between text boxes or between the other Tab stops. True when the form took it.
     static bool PreTranslate(MSG& msg);
     // Translates and dispatches one message the way every loop of the program does.
     static void Dispatch(MSG& msg);
 
     static const wchar_t* ClassName() { return L"VermoForm"; }
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+    void AccessibleAnnounce(const std::string& news) override;
 
 protected:
     void AccessibleChanged(platform::AccessibleProperty what) override;
@@ -91,6 +95,9 @@ private:
     std::function<void(HWND)> Stacker();
     void StackInOrder(std::size_t made, HWND window) const;
     void RebuildAccelerators();
+    // Moves the focus on to the next Tab stop, or back to the one before, round and round, and
+    // lets it show from then on. False when the form has none.
+    bool Tab(bool back);
     void OnClosing();
     void OnPaint(HWND hwnd);
     void OnCommand(UINT id);
@@ -100,12 +107,17 @@ private:
     std::vector<Win32Label*> labels_;  // kept by the base, in the order made
     std::vector<Win32PictureBox*> boxes_;  // the same
     std::vector<Win32Image*> images_;  // the same
-    std::vector<std::function<HWND()>> windows_;  // the window of each control that may have one, in the order made
+    // Each control that may have a window, in the order made, with its window (null until made).
+    struct Made {
+        const platform::Control* control;
+        std::function<HWND()> hwnd;
+    };
+    std::vector<Made> windows_;
     std::vector<std::unique_ptr<Win32MenuItem>> items_;
     HMENU bar_ = nullptr;  // owned by the window once set on it
     UniqueAccelerators accelerators_;
     UniqueFont font_;
-    HWND focus_ = nullptr;  // the text box that has, or will get, the focus
+    HWND focus_ = nullptr;  // the child window that has, or will get, the focus
     bool hasTextBoxes_ = false;
 
     std::uint32_t back_;

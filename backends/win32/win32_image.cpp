@@ -30,6 +30,13 @@ void Win32Image::OnPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (picture_) shown_.CopyTo(dc, ps.rcPaint);
+    if (ShowsFocus(hwnd)) {
+        // The system's dotted focus line, inside the picture's own raised edge.
+        RECT inside{};
+        GetClientRect(hwnd, &inside);
+        InflateRect(&inside, -3 * Scale(), -3 * Scale());
+        for (int t = 0; t < Scale(); ++t, InflateRect(&inside, -1, -1)) DrawFocusRect(dc, &inside);
+    }
     EndPaint(hwnd, &ps);
 }
 
@@ -53,6 +60,21 @@ LRESULT Win32Image::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (platform::IsClick(platform::vbLeftButton, pressedHere, PtInRect(&client, at) != FALSE)) Fire(Click);
             return 0;
         }
+        case WM_KEYDOWN:
+            // A push button with the focus: Space or Enter presses it, as a click does.
+            if ((wp == VK_SPACE || wp == VK_RETURN) && (lp & (1 << 30)) == 0 &&
+                AccessibleRole() == platform::Role::PushButton) {
+                Fire(Click);
+                return 0;
+            }
+            return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate(hwnd);
+            return 0;
+        case WM_UPDATEUISTATE:
+            Invalidate(hwnd);
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_GETOBJECT:
             if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
             return DefWindowProcW(hwnd, msg, wp, lp);

@@ -95,6 +95,12 @@ void Win32PictureBox::PaintBorder() const {
         DrawEdge(dc, &r, t < s ? BDR_SUNKENOUTER : BDR_SUNKENINNER, BF_RECT);
         InflateRect(&r, -1, -1);
     }
+    if (ShowsFocus(hwnd_.get())) {
+        // The system's dotted focus line over the edge, which leaves the cells as they are.
+        GetWindowRect(hwnd_.get(), &r);
+        OffsetRect(&r, -r.left, -r.top);
+        for (int t = 0; t < s; ++t, InflateRect(&r, -1, -1)) DrawFocusRect(dc, &r);
+    }
     ReleaseDC(hwnd_.get(), dc);
 }
 
@@ -125,6 +131,12 @@ LRESULT Win32PictureBox::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
             OnMouse(msg, wp, lp);
             return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+            // The focus shows on the edge, drawn with the frame.
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+            return DefWindowProcW(hwnd, msg, wp, lp);
         case WM_GETOBJECT:
             if (auto answer = accessible_.GetObject(hwnd, wp, lp)) return *answer;
             return DefWindowProcW(hwnd, msg, wp, lp);

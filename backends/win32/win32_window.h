@@ -51,6 +51,12 @@ inline void Invalidate(HWND hwnd, const RECT* area = nullptr) {
     if (hwnd != nullptr && IsWindowVisible(hwnd)) InvalidateRect(hwnd, area, FALSE);
 }
 
+// Whether a window shows that it has the focus: only once the keyboard moved it there, as the
+// window's UI state says, so that a player of the mouse alone never sees it.
+inline bool ShowsFocus(HWND hwnd) {
+    return hwnd != nullptr && GetFocus() == hwnd && (SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
 // A control made later lies over those made before it, as on the classic platform; Windows
 // itself puts a new child window below its siblings.
 inline void RaiseNewChild(HWND hwnd) {

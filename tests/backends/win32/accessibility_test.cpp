@@ -1,8 +1,10 @@
 // What assistive tools read of the game on Windows, in process: the window texts, the objects
 // WM_GETOBJECT hands out for each window (role, name, value, description, state, the face's
-// press) and the WinEvents the game raises as it goes on.
+// press), the WinEvents the game raises as it goes on, what it says unasked through UI
+// Automation, and the focus that Tab moves.
 
 #include <oleacc.h>
+#include <uiautomationcore.h>
 
 #include <algorithm>
 #include <string>
@@ -96,8 +98,8 @@ void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG chil
 class Win32Accessibility : public Win32MainWindowTest {
 protected:
     Win32Accessibility()
-        : hook_(SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_VALUECHANGE, nullptr, Hear, GetCurrentProcessId(),
-                                0, WINEVENT_OUTOFCONTEXT)) {
+        : hook_(SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr, Hear,
+                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT)) {
         HeardEvents().clear();
     }
     ~Win32Accessibility() override {
@@ -378,5 +380,254 @@ TEST_F(Win32Accessibility, BestPlayersWindowNamesItsTimesByTheirLevels) {
     window_->mnuWinners->Click();
     EXPECT_TRUE(inspected);
 }
+
+}  // namespace
+
+namespace {
+
+// What the window shows of `hwnd`, frame included, as the screen has it.
+std::vector<COLORREF> Shown(HWND hwnd) {
+    UpdateWindow(hwnd);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW);
+    const RECT r = WindowRectOf(hwnd);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetWindowDC(hwnd);
+    for (int y = 0; y < r.bottom - r.top; ++y)
+        for (int x = 0; x < r.right - r.left; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(hwnd, dc);
+    return pixels;
+}
+
+// How many pixels two pictures of the same window tell apart.
+std::size_t Differ(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    std::size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) n += a[k] != b[k];
+    return n;
+}
+
+void Key(HWND to, WORD key, bool shift = false) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG msg{to, WM_KEYDOWN, key, 1, 0, {}};
+    win32ui::Win32Form::Dispatch(msg);
+    state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
+}
+
+// Wine keeps no UI state: it shows the focus always. Windows' state, as the player's last input
+// leaves it, is stood in for here: the windows answer WM_QUERYUISTATE from `hidden`, and the
+// main window takes WM_CHANGEUISTATE as Windows does, telling its children.
+struct UiState {
+    explicit UiState(std::vector<HWND> windows) : windows_(std::move(windows)) {
+        for (HWND hwnd : windows_) win32ui::LoadCommonControls().SetWindowSubclass(hwnd, Answer, 1, 0);
+    }
+    ~UiState() {
+        for (HWND hwnd : windows_) win32ui::LoadCommonControls().RemoveWindowSubclass(hwnd, Answer, 1);
+    }
+    void Set(bool hide) {
+        for (std::size_t k = 1; k < windows_.size(); ++k)
+            SendMessageW(windows_[k], WM_UPDATEUISTATE, MAKEWPARAM(hide ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        hidden = hide ? UISF_HIDEFOCUS : 0;
+    }
+    static LRESULT CALLBACK Answer(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+        if (msg == WM_QUERYUISTATE) return hidden;
+        if (msg == WM_CHANGEUISTATE && HIWORD(wp) == UISF_HIDEFOCUS && LOWORD(wp) == UIS_CLEAR) {
+            hidden = 0;
+            EnumChildWindows(hwnd, [](HWND child, LPARAM w) -> BOOL {
+                SendMessageW(child, WM_UPDATEUISTATE, static_cast<WPARAM>(w), 0);
+                return TRUE;
+            }, static_cast<LPARAM>(wp));
+            return 0;
+        }
+        return win32ui::LoadCommonControls().DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    static inline LRESULT hidden = UISF_HIDEFOCUS;
+    std::vector<HWND> windows_;  // the main window first
+};
+
+// Tab goes round the face and the field, the only stops, and each move raises the focus event
+// that a tool follows. The focus shows only while the window's state lets it, which Tab does.
+TEST_F(Win32Accessibility, TabTakesTheFocusToTheFaceThenTheFieldWhichShowItOnlyThen) {
+    const HWND face = HwndOf(C().imgControl);
+    const HWND field = HwndOf(C().picGame);
+    SetActiveWindow(Hwnd());  // the system's activation may still be on its way
+    const std::vector<COLORREF> faceBefore = Shown(face), fieldBefore = Shown(field);
+    EXPECT_NE(GetFocus(), face);
+    EXPECT_NE(GetFocus(), field);
+    EXPECT_EQ(Object(face).State() & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED), STATE_SYSTEM_FOCUSABLE);
+    EXPECT_EQ(Object(field).State() & STATE_SYSTEM_FOCUSABLE, STATE_SYSTEM_FOCUSABLE);
+    UiState state({Hwnd(), face, field});
+    state.Set(true);
+    SetFocus(face);  // not by the keyboard: nothing shows
+    EXPECT_EQ(Differ(Shown(face), faceBefore), 0u);
+    SetFocus(Hwnd());
+    Told();
+
+    const struct {
+        bool shift;
+        HWND focus;
+    } steps[] = {{false, face}, {false, field}, {false, face}, {true, field}, {true, face}};
+    for (const auto& step : steps) {
+        Key(GetFocus(), VK_TAB, step.shift);
+        EXPECT_EQ(GetFocus(), step.focus);
+        EXPECT_TRUE(Has(Told(), EVENT_OBJECT_FOCUS, step.focus));
+        EXPECT_NE(Object(step.focus).State() & STATE_SYSTEM_FOCUSED, 0);
+    }
+    // The face has the focus and shows it; the field, without it, is as it was.
+    EXPECT_GT(Differ(Shown(face), faceBefore), 0u);
+    EXPECT_EQ(Differ(Shown(field), fieldBefore), 0u);
+    state.Set(true);
+    EXPECT_EQ(Differ(Shown(face), faceBefore), 0u) << "the state hides the focus again";
+    state.Set(false);
+    Key(face, VK_TAB);
+    EXPECT_EQ(Differ(Shown(face), faceBefore), 0u);
+    const std::vector<COLORREF> fieldFocused = Shown(field);
+    EXPECT_GT(Differ(fieldFocused, fieldBefore), 0u);
+    // On the edge: the cells are drawn as they were.
+    const RECT outer = WindowRectOf(field);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    for (std::size_t k = 0; k < fieldFocused.size(); ++k) {
+        const int x = static_cast<int>(k) % width, y = static_cast<int>(k) / width;
+        if (x >= 2 && y >= 2 && x < width - 2 && y < height - 2) {
+            EXPECT_EQ(fieldFocused[k], fieldBefore[k]) << x << "," << y;
+        }
+    }
+    state.Set(true);
+    EXPECT_EQ(Differ(Shown(field), fieldBefore), 0u);
+}
+
+// Space and Enter press the face, as F3 does; the field takes no key at all.
+TEST_F(Win32Accessibility, SpaceAndEnterPressTheFaceAndTheFieldTakesNoKey) {
+    const HWND face = HwndOf(C().imgControl);
+    const HWND field = HwndOf(C().picGame);
+    for (const WORD key : {WORD(VK_SPACE), WORD(VK_RETURN)}) {
+        m::GameFinished();
+        Key(Hwnd(), VK_TAB);
+        ASSERT_EQ(GetFocus(), face);
+        Key(face, key);
+        EXPECT_TRUE(m::blnPlaying) << key;
+        Key(face, VK_TAB);
+        ASSERT_EQ(GetFocus(), field);
+    }
+    const std::vector<std::int16_t> before(&m::arrCells(1, 1), &m::arrCells(1, 1) + 81);
+    for (const WORD key : {WORD(VK_SPACE), WORD(VK_RETURN), WORD(VK_LEFT), WORD(VK_DOWN), WORD('F'), WORD('1')}) Key(field, key);
+    EXPECT_TRUE(m::blnPlaying);
+    EXPECT_EQ(std::vector<std::int16_t>(&m::arrCells(1, 1), &m::arrCells(1, 1) + 81), before);
+    EXPECT_EQ(GetFocus(), field);
+}
+
+// What a tool hears said unasked, as it reads it: for a live-region change, the name of the
+// object the event names.
+struct Said {
+    HWND hwnd;
+    std::string text;
+    std::string activity;  // UI Automation's; none for MSAA's
+    friend bool operator==(const Said&, const Said&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Said& s) {
+        return out << "{" << s.hwnd << ", " << s.text << ", " << s.activity << "}";
+    }
+};
+
+std::vector<Said>& Notified() {
+    static std::vector<Said> notified;
+    return notified;
+}
+
+HWND hostAsked = nullptr;
+HRESULT WINAPI Host(HWND hwnd, IRawElementProviderSimple** out) {
+    hostAsked = hwnd;
+    *out = nullptr;
+    return S_OK;
+}
+BOOL WINAPI Listening() { return TRUE; }
+BOOL WINAPI NotListening() { return FALSE; }
+// Takes the notification as UI Automation's core would: asks the provider for its host.
+HRESULT WINAPI Raise(IRawElementProviderSimple* provider, int kind, int processing, BSTR text, BSTR activity) {
+    ProviderOptions options{};
+    EXPECT_EQ(provider->get_ProviderOptions(&options), S_OK);
+    EXPECT_NE(options & ProviderOptions_ServerSideProvider, 0);
+    IRawElementProviderSimple* host = nullptr;
+    hostAsked = nullptr;
+    EXPECT_EQ(provider->get_HostRawElementProvider(&host), S_OK);
+    EXPECT_EQ(kind, 2) << "NotificationKind_ActionCompleted";
+    const std::string activityText = win32ui::Utf8(activity);
+    EXPECT_EQ(processing, activityText == "MinesLeft" ? 3 : 2) << "only the latest count; every news";
+    Notified().push_back({hostAsked, win32ui::Utf8(text), activityText});
+    return S_OK;
+}
+
+struct Sayer {
+    const char* name;
+    win32ui::Notifications uia;
+    bool byUia;
+};
+
+class Saying : public Win32Accessibility, public ::testing::WithParamInterface<Sayer> {
+protected:
+    Saying() : system_(std::exchange(win32ui::UiaNotifications(), GetParam().uia)) { Notified().clear(); }
+    ~Saying() override { win32ui::UiaNotifications() = system_; }
+
+    // What was said since the last call, by UI Automation or by MSAA.
+    std::vector<Said> SaidNow() {
+        std::vector<Said> said;
+        for (const Heard& h : Told()) {
+            if (h.event != EVENT_OBJECT_LIVEREGIONCHANGED) continue;
+            IAccessible* object = nullptr;
+            VARIANT child;
+            VariantInit(&child);
+            EXPECT_EQ(AccessibleObjectFromEvent(h.hwnd, static_cast<DWORD>(OBJID_CLIENT), h.child, &object, &child), S_OK);
+            BSTR name = nullptr;
+            if (object) object->get_accName(child, &name);
+            said.push_back({h.hwnd, name ? win32ui::Utf8(name) : "", ""});
+            SysFreeString(name);
+            if (object) object->Release();
+        }
+        for (Said& s : std::exchange(Notified(), {})) said.push_back(s);
+        return said;
+    }
+
+    win32ui::Notifications system_;
+};
+
+TEST_P(Saying, TheNewsAndTheMinesLeftAreSaidAndTheClockIsNot) {
+    const HWND form = Hwnd(), counter = HwndOf(C().picMines), field = HwndOf(C().picGame);
+    const std::string news = GetParam().byUia ? "GameNews" : "", mines = GetParam().byUia ? "MinesLeft" : "";
+    SaidNow();
+    window_->mnuGameNew->Click();
+    EXPECT_EQ(SaidNow(), (std::vector<Said>{{form, "новая игра: 9 на 9, мин: 10", news}}));
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) m::arrMines(i, j) = i == 9 && j == 9;
+    const LPARAM cell = At(8, 8);
+    SendMessageW(field, WM_RBUTTONDOWN, MK_RBUTTON, cell);
+    SendMessageW(field, WM_RBUTTONUP, 0, cell);
+    EXPECT_EQ(SaidNow(), (std::vector<Said>{{counter, "Осталось мин: 9", mines}}));
+    C().tmrTime->Tick();
+    C().tmrTime->Tick();
+    EXPECT_EQ(SaidNow(), std::vector<Said>{});
+    const LPARAM mine = At(8 * 17 + 8, 8 * 17 + 8);
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, mine);
+    SendMessageW(field, WM_LBUTTONUP, 0, mine);
+    EXPECT_EQ(SaidNow(), (std::vector<Said>{{form, "игра проиграна", news}}));
+    window_->mnuGameLevel2->Click();
+    EXPECT_EQ(SaidNow(), (std::vector<Said>{{counter, "Осталось мин: 40", mines},
+                                            {form, "новая игра: 16 на 16, мин: 40", news}}));
+    // The news stays in the tree after the window's other children, read by what it said last.
+    LONG count = 0;
+    const Object o(form);
+    ASSERT_EQ(o.object->get_accChildCount(&count), S_OK);
+    BSTR last = nullptr;
+    EXPECT_EQ(o.object->get_accName(ChildId(count), &last), S_OK);
+    EXPECT_EQ(last ? win32ui::Utf8(last) : "", "новая игра: 16 на 16, мин: 40");
+    SysFreeString(last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Saying,
+    ::testing::Values(Sayer{"OlderWindows", {}, false},
+                      Sayer{"NoToolOfUiAutomation", {NotListening, Host, Raise}, false},
+                      Sayer{"UiAutomation", {Listening, Host, Raise}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // vermo.exe itself under the window system: started in a folder of its own, ended with F12
 // and with WM_CLOSE from another program, the six bytes it wrote read back, and its controls
-// read by an assistive tool from another process.
+// read, its focus followed and its news heard by an assistive tool from another process.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,157 @@ TEST(ProgramObjects, ReachAToolInAnotherProcess) {
                                                                {"Новая игра", ROLE_SYSTEM_PUSHBUTTON},
                                                                {"Осталось мин: 10", ROLE_SYSTEM_STATUSBAR},
                                                                {"Поле", ROLE_SYSTEM_TABLE}}));
+    PostMessageW(game.window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(game.Ended());
+}
+
+std::string Utf8(const wchar_t* text) {
+    const int n = text ? WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr) : 0;
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+// The events a tool hooked on the game hears, as they come.
+struct Heard {
+    DWORD event;
+    HWND hwnd;
+    LONG object, child;
+};
+std::vector<Heard>& HeardEvents() {
+    static std::vector<Heard> heard;
+    return heard;
+}
+void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    HeardEvents().push_back({event, hwnd, object, child});
+}
+
+// The object an event names, read as a tool reads it: its name and its state.
+struct Read {
+    std::string name;
+    LONG state = 0;
+};
+Read ReadFrom(const Heard& h) {
+    Read read;
+    IAccessible* object = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    if (AccessibleObjectFromEvent(h.hwnd, static_cast<DWORD>(h.object), static_cast<DWORD>(h.child), &object, &child) != S_OK)
+        return read;
+    BSTR name = nullptr;
+    object->get_accName(child, &name);
+    read.name = Utf8(name);
+    SysFreeString(name);
+    VARIANT state;
+    VariantInit(&state);
+    if (object->get_accState(child, &state) == S_OK && state.vt == VT_I4) read.state = state.lVal;
+    object->Release();
+    return read;
+}
+
+// Hands this thread the events on their way, until one of `event` on `hwnd` has come; its
+// object is read then. A bounded number of rounds, each ended by the next message.
+std::optional<Read> HeardOf(DWORD event, HWND hwnd) {
+    for (int round = 0; round < 400; ++round) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        std::vector<Heard>& heard = HeardEvents();
+        const auto found = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) {
+            return h.event == event && h.hwnd == hwnd && h.object == OBJID_CLIENT;
+        });
+        if (found != heard.end()) {
+            const Heard h = *found;
+            heard.erase(heard.begin(), found + 1);
+            return ReadFrom(h);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 25, QS_ALLINPUT);
+    }
+    return std::nullopt;
+}
+
+// The game's child window whose text, the name a tool reads, is `name`.
+HWND ChildNamed(HWND window, const std::wstring& name) {
+    struct Search { const std::wstring* name; HWND found; } search{&name, nullptr};
+    EnumChildWindows(window, [](HWND child, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        wchar_t text[64] = {};
+        GetWindowTextW(child, text, 64);
+        if (*s->name == text) s->found = child;
+        return s->found == nullptr;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+LPARAM CellCentre(int column, int row) { return MAKELPARAM((column - 1) * 17 + 8, (row - 1) * 17 + 8); }
+
+// A tool out of the process follows the focus that Tab moves and hears, read from the objects
+// the events name, the news: a new game from the face's Space, the mines left after a flag,
+// and a loss. Windows without UI Automation's notification (Wine's among them) tell it so.
+TEST(ProgramObjects, AToolFollowsTheFocusAndHearsTheNews) {
+    Started game(L"news", [](const fs::path&) {});
+    ASSERT_NE(game.window, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    HeardEvents().clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr, Hear,
+                                               game.info.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const HWND face = ChildNamed(game.window, L"Новая игра");
+    const HWND field = ChildNamed(game.window, L"Поле");
+    const HWND counter = ChildNamed(game.window, L"Осталось мин: 10");
+    ASSERT_TRUE(face && field && counter);
+
+    PostMessageW(game.window, WM_KEYDOWN, VK_TAB, 1);
+    std::optional<Read> read = HeardOf(EVENT_OBJECT_FOCUS, face);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Новая игра");
+    EXPECT_NE(read->state & STATE_SYSTEM_FOCUSED, 0);
+    PostMessageW(face, WM_KEYDOWN, VK_SPACE, 1);
+    read = HeardOf(EVENT_OBJECT_LIVEREGIONCHANGED, game.window);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "новая игра: 9 на 9, мин: 10");
+
+    PostMessageW(face, WM_KEYDOWN, VK_TAB, 1);
+    read = HeardOf(EVENT_OBJECT_FOCUS, field);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Поле");
+    EXPECT_NE(read->state & STATE_SYSTEM_FOCUSED, 0);
+
+    SendMessageW(field, WM_RBUTTONDOWN, MK_RBUTTON, CellCentre(1, 1));
+    SendMessageW(field, WM_RBUTTONUP, 0, CellCentre(1, 1));
+    read = HeardOf(EVENT_OBJECT_LIVEREGIONCHANGED, counter);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Осталось мин: 9");
+
+    // The mines lie where chance put them: closed cells are opened one after another, as the
+    // field reads them, until one holds a mine, which the last closed ones must.
+    IAccessible* cells = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(field, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&cells)), S_OK);
+    const auto shows = [cells](LONG id) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = id;
+        BSTR name = nullptr;
+        EXPECT_EQ(cells->get_accName(child, &name), S_OK);
+        const std::string text = Utf8(name);
+        SysFreeString(name);
+        return text.substr(text.find(": ") + 2);
+    };
+    std::optional<Read> lost;
+    for (LONG id = 2; id <= 81 && !lost; ++id) {
+        if (shows(id) != "закрыта") continue;
+        const LPARAM at = CellCentre(static_cast<int>((id - 1) % 9) + 1, static_cast<int>((id - 1) / 9) + 1);
+        SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(field, WM_LBUTTONUP, 0, at);
+        if (shows(id) == "взорванная мина") lost = HeardOf(EVENT_OBJECT_LIVEREGIONCHANGED, game.window);
+    }
+    cells->Release();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->name, "игра проиграна");
+
+    UnhookWinEvent(hook);
+    CoUninitialize();
     PostMessageW(game.window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(game.Ended());
 }
