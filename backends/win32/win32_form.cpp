@@ -323,7 +323,9 @@ bool Win32Form::Tab(bool back) {
                                            IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
             stops.push_back(hwnd);
     if (stops.empty()) return false;
-    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    // While the window is not active, its focus is the one it will give back.
+    const HWND focus = GetActiveWindow() == hwnd_.get() ? GetFocus() : focus_;
+    const auto at = std::find(stops.begin(), stops.end(), focus);
     const std::size_t n = stops.size();
     const std::size_t next = at == stops.end() ? (back ? n - 1 : 0)
                                                : (static_cast<std::size_t>(at - stops.begin()) + (back ? n - 1 : 1)) % n;

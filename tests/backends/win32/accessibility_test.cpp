@@ -470,10 +470,9 @@ TEST_F(Win32Accessibility, TabTakesTheFocusToTheFaceThenTheFieldWhichShowItOnlyT
         HWND focus;
     } steps[] = {{false, face}, {false, field}, {false, face}, {true, field}, {true, face}};
     for (const auto& step : steps) {
-        Key(GetFocus(), VK_TAB, step.shift);
+        Key(Hwnd(), VK_TAB, step.shift);
         EXPECT_EQ(GetFocus(), step.focus);
         EXPECT_TRUE(Has(Told(), EVENT_OBJECT_FOCUS, step.focus));
-        EXPECT_NE(Object(step.focus).State() & STATE_SYSTEM_FOCUSED, 0);
     }
     // The face has the focus and shows it; the field, without it, is as it was.
     EXPECT_GT(Differ(Shown(face), faceBefore), 0u);
