@@ -259,6 +259,9 @@ void QtForm::Show() {
                                                              {room.x(), room.y(), room.width(), room.height()});
         window_->move(at.left, at.top);
     }
+    // The window itself has the focus until the keyboard moves it: Qt would give it to the
+    // first Tab stop, where Space would press the face of a player who never pressed Tab.
+    if (window_->focusWidget() == nullptr) window_->setFocus(Qt::OtherFocusReason);
     window_->show();
     if (!ShowsInTaskbar()) KeepOutOfTaskbar(*window_);
     window_->activateWindow();

@@ -1,5 +1,6 @@
 #include "backends/qt/qt_image.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,7 +17,25 @@ void ImageWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPoint(0, 0), image_);
+    focus_.Draw(*this, painter, rect().adjusted(3, 3, -3, -3));
 }
+
+void ImageWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) || event->isAutoRepeat() ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (Clicked) Clicked();
+}
+
+void ImageWidget::focusInEvent(QFocusEvent* event) {
+    focus_.In(*event);
+    update();
+}
+
+void ImageWidget::focusOutEvent(QFocusEvent*) { update(); }
 
 void ImageWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (IsClick(*this, *event) && Clicked) Clicked();

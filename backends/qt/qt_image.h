@@ -20,9 +20,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Only a push button takes the focus: Space or Enter presses it, as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QImage image_;
+    KeyboardFocus focus_;
 };
 
 class QtImage final : public QtControl<platform::PlacedControl<platform::Image>> {

@@ -207,7 +207,16 @@ void SurfaceFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     for (const platform::EdgeFill& f : platform::SunkenEdge(width(), height()))
         p.fillRect(f.x, f.y, f.width, f.height, ToQColor(f.colour));
+    // Over the edge, which leaves the cells as they are.
+    focus_.Draw(*this, p, rect());
 }
+
+void SurfaceFrame::focusInEvent(QFocusEvent* event) {
+    focus_.In(*event);
+    update();
+}
+
+void SurfaceFrame::focusOutEvent(QFocusEvent*) { update(); }
 
 QtPictureBox::QtPictureBox(QWidget* container) : frame_(new SurfaceFrame(container)) {
     frame_->Client().Mouse = [this](QMouseEvent* event, bool pressed) {

@@ -105,10 +105,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A grid takes the focus, and shows it on its edge; it takes no key.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     SurfaceClient* client_;  // owned by this frame
     bool sunken_ = true;
+    KeyboardFocus focus_;
 };
 
 class QtPictureBox final : public QtControl<platform::SurfaceBase> {

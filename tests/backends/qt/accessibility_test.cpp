@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/qt/qt_form.h"
+#include "backends/qt/qt_image.h"
 #include "backends/qt/qt_menu_item.h"
 #include "backends/qt/qt_picture_box.h"
 #include "backends/qt/qt_units.h"
@@ -216,6 +217,57 @@ TEST_F(QtAccessibility, AfterALossTheFacesPressActionStartsANewGame) {
     EXPECT_TRUE(m::blnPlaying);
     EXPECT_EQ(face->text(QAccessible::Description), Q("весёлое лицо"));
     EXPECT_EQ(Of(C().picGame)->text(QAccessible::Description), Q("9 на 9, осталось мин: 10, идёт игра"));
+}
+
+// Tab goes round the face and the field, the only stops; the focus shows only when the keyboard
+// brought it. Space and Enter press the face, as F3 does; the field takes no key. (The focus
+// events a tool follows are heard by the AT-SPI test: offscreen, Qt raises none.)
+TEST_F(QtAccessibility, TabTakesTheFocusToTheFaceThenTheFieldWhichShowItOnlyThen) {
+    QWidget* window = Form().Window();
+    QWidget* face = &static_cast<qtui::QtImage*>(C().imgControl)->Widget();
+    QWidget* field = static_cast<qtui::QtPictureBox*>(C().picGame)->Frame();
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(QApplication::focusWidget(), window) << "no Tab stop has the focus before Tab";
+    const QImage faceBefore = Shot(*face), fieldBefore = Shot(*field);
+    face->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(Shot(*face), faceBefore) << "a focus the keyboard did not bring does not show";
+    window->setFocus(Qt::OtherFocusReason);
+
+    const auto tab = [](bool back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    const struct {
+        bool back;
+        QWidget* focus;
+    } steps[] = {{false, face}, {false, field}, {false, face}, {true, field}, {true, face}};
+    for (const auto& step : steps) {
+        tab(step.back);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(step.focus);
+        EXPECT_TRUE(i->state().focusable && i->state().focused) << i->text(QAccessible::Name).toStdString();
+    }
+    EXPECT_NE(Shot(*face), faceBefore);
+    EXPECT_EQ(Shot(*field), fieldBefore);
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        m::GameFinished();
+        QTest::keyClick(face, key);
+        EXPECT_TRUE(m::blnPlaying) << key;
+    }
+    tab(false);
+    EXPECT_EQ(Shot(*face), faceBefore);
+    const QImage fieldFocused = Shot(*field);
+    EXPECT_NE(fieldFocused, fieldBefore);
+    // On the edge: the cells are drawn as they were.
+    const int edge = static_cast<int>(2 * fieldFocused.devicePixelRatio());
+    const QRect inside = fieldFocused.rect().adjusted(edge, edge, -edge, -edge);
+    EXPECT_EQ(fieldFocused.copy(inside), fieldBefore.copy(inside));
+    const std::vector<std::int16_t> cells(&m::arrCells(1, 1), &m::arrCells(1, 1) + 81);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left, Qt::Key_Down, Qt::Key_F, Qt::Key_1})
+        QTest::keyClick(field, key);
+    EXPECT_EQ(std::vector<std::int16_t>(&m::arrCells(1, 1), &m::arrCells(1, 1) + 81), cells);
+    EXPECT_TRUE(m::blnPlaying);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST_F(QtAccessibility, CustomFieldDialogIsModalAndItsCaptionsNameTheBoxes) {

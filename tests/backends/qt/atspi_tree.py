@@ -244,6 +244,17 @@ def main(program, scale):
         check(mines.name == "Осталось мин: 9", mines.name)
         check(field.description == "9 на 9, осталось мин: 9, идёт игра", field.description)
 
+        # Tab takes the focus to the face, then to the field: a tool hears each move and
+        # follows it there. Space on the face is F3.
+        focused = lambda: [n for t, n, _ in heard if t.startswith("object:state-changed:focused")]
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        until("the focus on the face", lambda: face.getState().contains(pyatspi.STATE_FOCUSED) and "Новая игра" in focused())
+        subprocess.run(["xdotool", "key", "space"], check=True)
+        until("the face's Space told", lambda: field.description == "9 на 9, осталось мин: 10, идёт игра")
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        until("the focus on the field", lambda: field.getState().contains(pyatspi.STATE_FOCUSED) and "Поле" in focused())
+        check(not face.getState().contains(pyatspi.STATE_FOCUSED), "the face gave the focus up")
+
         # The best players window: a modal dialog whose captions name the three times.
         opener = press_in_another_process("Лучшие игроки")
         best = until("the best players window", lambda: window("Лучшие игроки", "dialog"))
