@@ -78,8 +78,27 @@ void WebPictureBox::ClearImage() {
 
 void WebPictureBox::PaintPx(const platform::Picture& picture, int x, int y) { Paint(picture, x, y); }
 
+// The next picture down the column being laid, wholly inside, is the most of a large paint:
+// it only lengthens the column.
 void WebPictureBox::PaintAllPx(std::span<const platform::PictureAtPx> paints) {
-    for (const platform::PictureAtPx& p : paints) Paint(*p.picture, p.x, p.y);
+    const int b = BorderPx();
+    const int bottom = pixels_.height - b;
+    for (const platform::PictureAtPx& p : paints) {
+        if (!undoable_ && fills_.size() > sent_) {
+            Fill& last = fills_.back();
+            const int x = p.x + b, y = p.y + b;
+            if (last.cols == 1 && last.rows > 1 && last.picture == *p.picture && x == last.ox &&
+                y == last.oy + last.rows * last.sy && last.at.left == x && last.at.top + last.at.height <= y) {
+                const int h = WebPictureOf(last.picture)->Image().height;
+                if (y + h <= bottom) {
+                    ++last.rows;
+                    last.at.height = y + h - last.at.top;
+                    continue;
+                }
+            }
+        }
+        Paint(*p.picture, p.x, p.y);
+    }
 }
 
 void WebPictureBox::Paint(const platform::Picture& picture, int x, int y) {

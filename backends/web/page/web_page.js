@@ -352,8 +352,8 @@ mergeInto(LibraryManager.library, {
       else ctx.putImageData(data, 0, 0, x, y, w, h);
     },
     // The fills of vermo_canvas_fill (VermoFill of web_page.h, 13 words each), in order. A
-    // picture and its step are made the canvas's pattern once: the picture in the corner of a
-    // tile of the step, the rest of it clear, so the fill leaves what lies between the copies.
+    // picture and its step are made the canvas's pattern once: the picture a step apart on a
+    // tile that is clear elsewhere, so the fill leaves what lies between the copies.
     fill: function(id, e, canvas, fills, count) {
       var ctx = e.ctx && e.ctxCanvas === canvas ? e.ctx : (e.ctx = canvas.getContext('2d'));
       e.ctxCanvas = canvas;
@@ -371,11 +371,14 @@ mergeInto(LibraryManager.library, {
         var sx = HEAP32[f + 11], sy = HEAP32[f + 12], key = serial + ' ' + sx + ' ' + sy;
         var pattern = patterns[key];
         if (!pattern) {
+          // Four copies each way: the browser lays a pattern's tile a span at a time.
           var tile = document.createElement('canvas');
-          tile.width = sx;
-          tile.height = sy;
-          var pixels = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice();
-          tile.getContext('2d').putImageData(new ImageData(pixels, pw, ph), 0, 0);
+          tile.width = 4 * sx;
+          tile.height = 4 * sy;
+          var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice(), pw, ph);
+          var tileCtx = tile.getContext('2d');
+          for (var i = 0; i < 4; ++i)
+            for (var j = 0; j < 4; ++j) tileCtx.putImageData(image, i * sx, j * sy);
           pattern = patterns[key] = ctx.createPattern(tile, 'repeat');
         }
         ctx.setTransform(1, 0, 0, 1, ox, oy);
