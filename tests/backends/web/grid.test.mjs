@@ -1,14 +1,16 @@
 // The field read cell by cell: a grid whose cells are named by their row, their column and what
 // they show, laid exactly over their pictures so that a screen reader's own pointer plays the
-// cell it names; a tool's click and context menu on a cell play it as the mouse would; focus
-// moves among the cells by the arrows and no key plays one; a change of many cells is one
-// change of the grid; and the largest field makes only a window of cells, once it is read.
+// cell it names; a tool's click and context menu on a cell play it as the mouse would, a game
+// won by them alone; focus moves among the cells by the arrows and no key plays one; a change of
+// many cells is one change of the grid; and the largest field makes only a window of cells, once
+// it is read.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
-  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, cellLook, customField, fieldPixels, openGame, rndFor, withBrowser,
+  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, cellLook, customField, fieldPixels, openGame, rndFor, tick, waitForMessage,
+  withBrowser,
 } from './game.mjs';
 
 const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
@@ -82,6 +84,22 @@ for (const name of BROWSERS) {
       }
       // Focus, which was on the cell the cascade started from, stays on it, with its new name.
       assert.equal(await focused(page), 'gridcell строка 1, столбец 1: пусто');
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('a game is won by a tool\'s clicks alone; the win\'s box gives focus back to the cell', async () => {
+      const page = await openGame(state, {search: SCRIPTED, records: 'e703e703e703'});
+      await page.keyboard.press('F3');
+      await focusField(page);
+      await tick(page, 3);
+      await toolClick(page, 1, 1);
+      for (const [i, j] of LEVEL1_MINES) await toolClick(page, i, j, 'contextmenu');
+      await toolClick(page, 2, 2);
+      await waitForMessage(page, 'Вы выиграли!');
+      await page.keyboard.press('Escape');
+      assert.equal(await focused(page), 'gridcell строка 1, столбец 1: пусто');
+      assert.equal(await page.$eval(GRID, (el) => el.getAttribute('aria-description')), '9 на 9, осталось мин: 0, игра выиграна');
       assert.deepEqual(page.problems, []);
       await page.close();
     });
