@@ -31,6 +31,12 @@ run: configure
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# A blind player's game: Orca reads the real game on a desktop of its own, and a scripted field
+# is won by Orca's review and click keys alone, every change heard in what it says.
+.PHONY: a11y-test
+a11y-test: build
+	@tests/backends/qt/orca_test.sh $(BUILD)/tests/backends/qt/vermo_ending_harness
+
 bench: deps-bench
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target vermo_bench vermo_click_bench

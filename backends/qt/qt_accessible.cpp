@@ -433,6 +433,42 @@ private:
     const platform::Control& control_;
 };
 
+// What a window says politely, read by the tools as a notification that shows: AT-SPI has no
+// announcement, and Orca speaks a notification's showing wherever the focus is. It is no child
+// of the window's, so a review of the window never finds an old notice in it.
+class NoticeInterface final : public QAccessibleInterface {
+public:
+    explicit NoticeInterface(QWidget* window) : window_(window) {}
+
+    void Say(const QString& text) { text_ = text; }
+
+    bool isValid() const override { return window_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return window_ ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+    QRect rect() const override { return {}; }
+
+private:
+    QPointer<QWidget> window_;
+    QString text_;
+};
+
+constexpr char kNotice[] = "vermoAccessibleNotice";
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (QAccessibleInterface* menu = MenuInterface(object)) return menu;
     if (object == nullptr || !object->isWidgetType()) return nullptr;
@@ -473,11 +509,29 @@ void Announce(QWidget& widget, const platform::Control& control, platform::Acces
                 QAccessibleValueChangeEvent event(&widget, ToQString(control.AccessibleValue()).toInt());
                 QAccessible::updateAccessibility(&event);
                 widget.setAccessibleName(ToQString(platform::SpokenName(control)));
+                // A status is read out when it changes, as a polite live region is; the clock is not.
+                if (control.AccessibleRole() == Role::Status) Say(widget, platform::SpokenName(control));
             }
             break;
         case platform::AccessibleProperty::Role:
             break;  // set before the window first shows
     }
+}
+
+void Say(QWidget& widget, const std::string& text) {
+    if (!QAccessible::isActive()) return;
+    QWidget* window = widget.window();
+    QVariant kept = window->property(kNotice);
+    if (!kept.isValid()) {
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(new NoticeInterface(window));
+        kept = QVariant::fromValue(id);
+        window->setProperty(kNotice, kept);
+        QObject::connect(window, &QObject::destroyed, [id] { QAccessible::deleteAccessibleInterface(id); });
+    }
+    auto* notice = static_cast<NoticeInterface*>(QAccessible::accessibleInterface(kept.value<QAccessible::Id>()));
+    notice->Say(ToQString(text));
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void AnnounceCells(QWidget& widget, const platform::CellRegion& region) {

@@ -27,6 +27,8 @@ void ExposePane(QWidget& widget);
 
 // Raises Qt's event for a change of the control the widget stands for.
 void Announce(QWidget& widget, const platform::Control& control, platform::AccessibleProperty what);
+// Says the text politely from the widget's window, to a tool that listens; nothing otherwise.
+void Say(QWidget& widget, const std::string& text);
 // Raises Qt's events for a change of the cells of the grid the widget stands for.
 void AnnounceCells(QWidget& widget, const platform::CellRegion& region);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/qt/qt_accessible.h"
 #include "platform/form_base.h"
 
 namespace qtui {
@@ -65,6 +66,8 @@ public:
     const FormWindow* Window() const { return window_.get(); }
     QWidget* Client() { return client_; }
     QMenuBar* MenuBar() { return menuBar_; }
+
+    void AccessibleAnnounce(const std::string& text) override { Say(*window_, text); }
 
 protected:
     void AccessibleChanged(platform::AccessibleProperty what) override;

@@ -3,15 +3,20 @@
 // best time and read what reached the records file.
 //
 // Usage: vermo_ending_harness [--instant-pauses] DIR [LEVEL SECONDS]
+//        vermo_ending_harness --player DIR
 // DIR stands in for the program's directory. The game is won on LEVEL (1 to 3, by default 1)
 // after SECONDS ticks of its timer (by default 7). Prints "won" on a line as the win message
 // opens, which it does only for a new best time. --instant-pauses: the game's pauses (its
 // wait for a lock held by someone else) take no time.
+// --player: nothing is played; every field of level 1 is the scripted one, left to a player
+// (a screen reader's clicks), and the clock moves one second per click on the field instead
+// of by the real time, so the times it keeps are the clicks' count.
 
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,7 +61,34 @@ void Click(platform::PictureBox& field, std::int16_t button, Cell cell) {
 
 }  // namespace
 
+// Every field the scripted one; the clock driven by the clicks.
+int LeaveToPlayer(int argc, char* argv[]) {
+    std::vector<double> script;
+    Script(script, Mines(1), 1);
+    std::size_t next = 0;
+    const char* dir = argv[2];
+
+    app::QtStart start;
+    start.system = [&script, &next, dir] {
+        return std::make_unique<soak::ScriptedQtSystem>([&script, &next] { return script[next++ % script.size()]; }, dir);
+    };
+    start.shown = [](forms::frmMine& window) {
+        MainWindowControls& c = window.Controls();
+        platform::Timer& clock = *c.tmrTime;
+        // The real ticks move nothing; a click on the field moves the running clock a second first.
+        std::function<void()> tick = std::move(clock.Tick);
+        clock.Tick = [] {};
+        platform::PictureBox::MouseHandler up = std::move(c.picGame->MouseUp);
+        c.picGame->MouseUp = [tick, up, &clock](std::int16_t button, std::int16_t shift, float x, float y) {
+            if (clock.Enabled()) tick();
+            up(button, shift, x, y);
+        };
+    };
+    return app::RunQtGame(argc, argv, start);
+}
+
 int main(int argc, char* argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "--player") == 0) return LeaveToPlayer(argc, argv);
     const bool instantPauses = argc > 1 && std::strcmp(argv[1], "--instant-pauses") == 0;
     char** args = argv + (instantPauses ? 1 : 0);
     const int count = argc - (instantPauses ? 1 : 0);
