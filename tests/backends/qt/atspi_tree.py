@@ -157,7 +157,8 @@ def main(program, scale):
     pyatspi.Registry.registerEventListener(
         lambda e: heard.append((e.type, e.source.name if e.source else "", e.source)),
         "object:property-change:accessible-value", "object:property-change:accessible-description",
-        "object:property-change:accessible-name", "object:state-changed:focused")
+        "object:property-change:accessible-name", "object:state-changed:focused",
+        "object:state-changed:showing")
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=str(scale))
     player = subprocess.Popen([program], env=env)
@@ -222,6 +223,13 @@ def main(program, scale):
         until("the field told of the new game", lambda: field.description.endswith("идёт игра"))
         until("the description's event", lambda: any(
             t.endswith("accessible-description") and n == "Поле" for t, n, _ in heard))
+        # The window's news shows as a notification, which a screen reader speaks wherever the
+        # focus is; it is not among the window's children, so a review never reads an old one.
+        notice = until("the new game's notification", lambda: next(
+            (a for t, n, a in heard if t.endswith("showing") and n == "новая игра: 9 на 9, мин: 10"), None))
+        check(notice.getRoleName() == "notification", f"the news is a {notice.getRoleName()}")
+        check(notice.parent is not None and notice.parent.name == "Вермо", "the news is the main window's")
+        check(notice not in list(descendants(frame)), "the news is out of the window's tree")
 
         # The field is a table of 81 cells, each named by its row, its column and what it shows.
         table = field.queryTable()
@@ -238,6 +246,8 @@ def main(program, scale):
         until("the cell's event", lambda: any(
             t.endswith("accessible-name") and n == "строка 1, столбец 1: флаг" for t, n, _ in heard))
         until("the counter at 9", lambda: value(mines) == 9)
+        until("the counter's notification", lambda: any(
+            t.endswith("showing") and n == "Осталось мин: 9" for t, n, _ in heard))
         until("the counter's events", lambda: any(
             t.endswith("accessible-value") and n == "Осталось мин: 9" for t, n, _ in heard) and any(
             t.endswith("accessible-name") and n == "Осталось мин: 9" for t, n, _ in heard))
