@@ -70,6 +70,10 @@ def new_game(speech, what):
     sys.exit(f"FAILED: {what}: F3 started no game")
 
 
+def pointer():
+    return subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True, check=True).stdout.split()[:2]
+
+
 def orca_key(name):
     """A key with Orca's modifier, Insert on the keypad, held."""
     subprocess.run(["xdotool", "keydown", "KP_Insert", "key", name, "keyup", "KP_Insert"], check=True)
@@ -83,20 +87,29 @@ class Player:
         self.speech = speech
         self.row = None  # the field's row the review is at; 0 above the field; None unknown
 
-    def fresh_review(self):
+    def fresh_review(self, seconds=DEADLINE):
+        """Leaves the review if it is on and enters it again; returns the first item it reads,
+        or None when Orca took no key within `seconds`."""
         key("KP_Subtract")
-        if self.speech.until("the review toggled", r"(Entering|Leaving) flat review\.").group(1) == "Leaving":
+        toggled = self.speech.until("the review toggled", r"(Entering|Leaving) flat review\.", seconds, fail=False)
+        if toggled is None:
+            return None
+        if toggled.group(1) == "Leaving":
             key("KP_Subtract")
             self.speech.until("entering the review", r"Entering flat review\.")
         self.row = None
         return self.line("the item the review starts at")
 
     def review_window(self, first, what):
-        """Enters the review afresh until it is in the window whose first item is `first`: Orca
-        follows a window opened by its own click only once the window has the focus."""
-        end = time.monotonic() + DEADLINE
+        """Enters the review afresh until it is in the window whose first item is `first`. Orca
+        follows a window opened by its own click only once the window has the focus; and a key
+        sent while Orca still asks the game about the new window can wait for the bus's own
+        timeout (the game's key goes to Orca through the bus, and Orca waits on the game), so
+        the key is sent again until it is taken."""
+        end = time.monotonic() + 3 * DEADLINE
         while time.monotonic() < end:
-            if self.fresh_review().startswith(first):
+            item = self.fresh_review(seconds=3)
+            if item is not None and item.startswith(first):
                 return
         sys.exit(f"FAILED: {what}: the review never reached it")
 
@@ -127,10 +140,23 @@ class Player:
         return self.speech.until(f"the cell at row {row}, column {column}", rf"строка {row}, столбец {column}: [^.\n]*")
 
     def right_click(self):
-        key("KP_Multiply")
+        self.click_cell("KP_Multiply")
 
     def left_click(self):
-        key("KP_Divide")
+        self.click_cell("KP_Divide")
+
+    def click_cell(self, command):
+        """Orca's click where the review is, the pointer first brought there by Orca's own
+        command: Orca takes a pointer that has not moved yet for a click that failed, and
+        clicks again, which on a cell takes a flag back or opens a second one."""
+        before = pointer()
+        orca_key("KP_Divide")
+        end = time.monotonic() + DEADLINE
+        while pointer() == before:
+            if time.monotonic() > end:
+                sys.exit(f"FAILED: Orca did not bring the pointer to the review within {DEADLINE} s")
+            time.sleep(0.02)  # the other process runs meanwhile
+        key(command)
 
 
 def bus_owner(bus, name):
@@ -224,8 +250,16 @@ def play(speech):
     player.right_click()
     speech.until("the counter after the last flag", r"Осталось мин: 0\.")
     player.to_cell(9, 9)
+    clicked = speech.read
     player.left_click()
-    speech.until("the win's message", r"Вы выиграли!")
+    # Orca reads a window that opens under its own click whole, unless it handles the click
+    # after the window took the focus: it then takes the window for the click's and reads only
+    # the focused OK. The review reads the rest.
+    speech.until("the win's message box", r"OK push button\.")
+    if "alert Вермо.\nВы выиграли!\n" not in speech.text()[clicked:speech.read]:
+        player.fresh_review()
+        orca_key("KP_Home")
+        speech.until("the win's message in its review", r"(?m)^Вы выиграли!")
     key("Return")
     new_game(speech, "a game after the win")
     # The clock moved a second for each of the 11 clicks.
@@ -242,14 +276,14 @@ def best_players(player, times):
     speech.until("the menu bar's line", r"(?m)^Игра Лучшие игроки \?\n")
     key("KP_Right")
     speech.until("the best players command", r"(?m)^Лучшие \n")
-    player.left_click()
+    key("KP_Divide")
     player.review_window("Новички", "the best players window")
     for level, time_, k in zip(("Новички", "Любители", "Профессионалы"), times, range(3)):
         key("KP_Page_Up" if k else "KP_Up")
         speech.until(f"the line of {level}", rf"(?m)^{level} {level}: {time_}\n")
     key("KP_Page_Up")
     speech.until("the window's OK", r"(?m)^OK\n")
-    player.left_click()
+    key("KP_Divide")
 
 
 if __name__ == "__main__":
