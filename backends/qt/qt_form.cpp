@@ -272,9 +272,6 @@ void QtForm::ShowModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
     Show();
-    // A window with no control to take the focus takes it itself, so that a screen reader
-    // follows the player into it; nothing shows it.
-    if (window_->focusWidget() == nullptr) window_->setFocus(Qt::ActiveWindowFocusReason);
     if (window_->isVisible()) loop.exec(QEventLoop::DialogExec);
     modalLoop_ = nullptr;
 }
