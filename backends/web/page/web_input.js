@@ -26,13 +26,15 @@ mergeInto(LibraryManager.library, {
         x = p.x;
         y = p.y;
       }
-      // To the device pixel: a place on a pixel's edge, short of it by a rounding, is that pixel.
+      // In device pixels, and device pixels a picture pixel: a place on a pixel's edge, or a
+      // whole scale, short of it by a rounding, is that pixel or that scale.
       var ratio = window.devicePixelRatio || 1;
       var snap = function(v) {
-        var d = v * ratio, whole = Math.round(d);
-        return Math.abs(d - whole) < 1e-3 ? whole / ratio : v;
+        var whole = Math.round(v);
+        return Math.abs(v - whole) < 1e-3 ? whole : v;
       };
-      return {x: snap(x - r.left) / (kx || 1), y: snap(y - r.top) / (ky || 1)};
+      return {x: snap((x - r.left) * ratio) / snap((kx || 1) * ratio),
+              y: snap((y - r.top) * ratio) / snap((ky || 1) * ratio)};
     },
     mouseDown: function(id, ev) {
       var button = VermoInput.buttonCode(ev.button);
