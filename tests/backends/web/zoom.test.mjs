@@ -13,7 +13,7 @@ import {after, before, describe, test} from 'node:test';
 
 import {BROWSERS, decodePng, launch, loadGame} from '../../../scripts/web/browsers.mjs';
 import {serve} from '../../../scripts/web/serve.mjs';
-import {QT_CLIENT, TEST_SITE, crop, firstDifference} from './game.mjs';
+import {FLAGGED, QT_CLIENT, TEST_SITE, cellLook, crop, fieldBox, firstDifference} from './game.mjs';
 
 const run = promisify(execFile);
 const CLIENT = '.vermo-form[data-caption="Вермо"] .vermo-client';
@@ -108,5 +108,41 @@ for (const name of BROWSERS) {
         assert.equal(difference, null);
       });
     }
+
+    // The screen's own pointer, a screen pixel at a time: the first and the last column of
+    // each cell of the first row flags that cell and takes the flag back.
+    test(`at ${ZOOMS[name][1][0]} the screen pixel columns at each cell's edges press that cell`, async () => {
+      const {page, screen: {env}} = state;
+      const [, keys, ratio] = ZOOMS[name][1];
+      await run('xdotool', ['key', '--clearmodifiers', 'ctrl+0'], {env});
+      for (const key of keys) await run('xdotool', ['key', '--clearmodifiers', key], {env});
+      await page.waitForFunction((r) => Math.abs(devicePixelRatio - r) < 1e-6, {polling: 50}, ratio);
+      // The resting field ignores the mouse; F3 starts a game.
+      await page.keyboard.press('F3');
+      await page.evaluate(() => {
+        window.releases = 0;
+        window.addEventListener('mouseup', () => { ++window.releases; }, true);
+      });
+      const box = await fieldBox(page);
+      const left = Math.round(box.x * ratio), y = Math.round(box.y * ratio) + 2 + 8;
+      const wrong = [];
+      let releases = 0;
+      const rightClick = async (x) => {
+        await run('xdotool', ['mousemove', String(x), String(y), 'click', '3'], {env});
+        await page.waitForFunction((n) => window.releases >= n, {polling: 10}, ++releases);
+      };
+      try {
+        for (let i = 1; i <= 9; ++i) {
+          for (const column of [2 + (i - 1) * 17, 1 + i * 17]) {
+            await rightClick(left + column);
+            if ((await cellLook(page, i, 1)) !== FLAGGED) wrong.push(column);
+            await rightClick(left + column);
+          }
+        }
+      } finally {
+        await run('xdotool', ['mousemove', '0', '0'], {env});
+      }
+      assert.deepEqual(wrong, []);
+    });
   });
 }
