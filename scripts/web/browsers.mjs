@@ -7,8 +7,9 @@ export const BROWSERS = ['chromium', 'firefox'];
 
 // `javascript: false` starts a browser whose pages run no script of their own (the driver's
 // still run). Given an X display (`env` holds DISPLAY), the browser runs on it full screen, with
-// no bar above the page: the page's viewport is the screen's top left corner.
-export async function launch(name, {javascript = true, env} = {}) {
+// no bar above the page: the page's viewport is the screen's top left corner. `ratio` gives
+// Chromium's screen that many device pixels a pixel, as a high-resolution screen has.
+export async function launch(name, {javascript = true, env, ratio} = {}) {
   const headed = env ? {headless: false, env, defaultViewport: null} : {headless: true};
   if (name === 'chromium') {
     return puppeteer.launch({
@@ -17,7 +18,8 @@ export async function launch(name, {javascript = true, env} = {}) {
       ...headed,
       args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none', '--hide-scrollbars',
         ...(javascript ? [] : ['--blink-settings=scriptEnabled=false']),
-        ...(env ? ['--kiosk', '--no-first-run', '--window-position=0,0', '--disable-features=Translate'] : [])],
+        ...(env ? ['--kiosk', '--no-first-run', '--window-position=0,0', '--disable-features=Translate'] : []),
+        ...(ratio ? [`--force-device-scale-factor=${ratio}`] : [])],
       // Its "controlled by automated test software" bar would push the page down.
       ignoreDefaultArgs: env ? ['--enable-automation'] : [],
     });

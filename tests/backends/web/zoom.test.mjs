@@ -1,7 +1,8 @@
 // The browser's own zoom, as a player sets it with Ctrl and + or -, in a browser on a screen of
 // its own (Xvfb, with a window manager): the client area read off the screen itself, pixel for
-// pixel against the Qt build's. The zoom changes the ratio and the size of a CSS pixel; a page
-// that scaled itself as one picture would be resampled there.
+// pixel against the Qt build's, and the screen's own pointer on it. The zoom changes the ratio
+// and the size of a CSS pixel, as a screen of a fractional ratio does; a page that scaled
+// itself as one picture would be resampled there.
 import assert from 'node:assert/strict';
 import {execFile, spawn} from 'node:child_process';
 import {once} from 'node:events';
@@ -11,7 +12,7 @@ import {join} from 'node:path';
 import {promisify} from 'node:util';
 import {after, before, describe, test} from 'node:test';
 
-import {BROWSERS, decodePng, launch, loadGame} from '../../../scripts/web/browsers.mjs';
+import {decodePng, launch, loadGame} from '../../../scripts/web/browsers.mjs';
 import {serve} from '../../../scripts/web/serve.mjs';
 import {FLAGGED, QT_CLIENT, TEST_SITE, cellLook, crop, fieldBox, firstDifference} from './game.mjs';
 
@@ -60,21 +61,25 @@ async function startScreen(dir) {
   return {env, processes: [openbox, xvfb], frame: join(dir, 'Xvfb_screen0')};
 }
 
-// The zoom a step or two in and a step out, and the ratio each gives on a screen of ratio 1.
-const ZOOMS = {
-  chromium: [['110 %', ['ctrl+plus'], 1.1], ['125 %', ['ctrl+plus', 'ctrl+plus'], 1.25], ['90 %', ['ctrl+minus'], 0.9]],
-  firefox: [['110 %', ['ctrl+plus'], 60 / 55], ['120 %', ['ctrl+plus', 'ctrl+plus'], 1.2], ['90 %', ['ctrl+minus'], 60 / 67]],
-};
+// The zoom a step or two in and a step out, and the ratio each gives on a screen of ratio 1;
+// and Chromium on a screen of ratio 1.25, as a laptop's at 125 % is, at 100 % and a step in.
+const SCREENS = [
+  {name: 'chromium', screen: 1, zooms: [['110 %', ['ctrl+plus'], 1.1], ['125 %', ['ctrl+plus', 'ctrl+plus'], 1.25],
+    ['90 %', ['ctrl+minus'], 0.9]]},
+  {name: 'firefox', screen: 1, zooms: [['110 %', ['ctrl+plus'], 60 / 55], ['120 %', ['ctrl+plus', 'ctrl+plus'], 1.2],
+    ['90 %', ['ctrl+minus'], 60 / 67]]},
+  {name: 'chromium', screen: 1.25, zooms: [['100 %', [], 1.25], ['110 %', ['ctrl+plus'], 1.375]]},
+];
 
-for (const name of BROWSERS) {
-  describe(`the browser's zoom in ${name}, on a screen`, () => {
+for (const {name, screen, zooms} of SCREENS) {
+  describe(`the browser's zoom in ${name}, on a screen of ratio ${screen}`, () => {
     const state = {};
     const qt = decodePng(readFileSync(QT_CLIENT));
     before(async () => {
       state.dir = mkdtempSync(join(tmpdir(), 'vermo-zoom-'));
       state.screen = await startScreen(state.dir);
       state.server = await serve(TEST_SITE, 0);
-      state.browser = await launch(name, {env: state.screen.env});
+      state.browser = await launch(name, {env: state.screen.env, ratio: screen === 1 ? undefined : screen});
       state.page = (await state.browser.pages())[0] ?? await state.browser.newPage();
       await loadGame(state.page, state.server.url);
     });
@@ -88,13 +93,19 @@ for (const name of BROWSERS) {
       if (state.dir) rmSync(state.dir, {recursive: true, force: true});
     });
 
-    for (const [zoom, keys, ratio] of ZOOMS[name]) {
+    // Back to 100 %, then the keys; resolves once the page has the zoom's ratio.
+    const zoomTo = async (keys, ratio) => {
+      const {page, screen: {env}} = state;
+      await run('xdotool', ['key', '--clearmodifiers', 'ctrl+0'], {env});
+      await page.waitForFunction((r) => devicePixelRatio === r, {polling: 50}, screen);
+      for (const key of keys) await run('xdotool', ['key', '--clearmodifiers', key], {env});
+      await page.waitForFunction((r) => Math.abs(devicePixelRatio - r) < 1e-6, {polling: 50}, ratio);
+    };
+
+    for (const [zoom, keys, ratio] of zooms) {
       test(`at ${zoom} the client area on the screen is the Qt build's, one screen pixel a picture pixel`, async () => {
-        const {page, screen: {env, frame}} = state;
-        await run('xdotool', ['key', '--clearmodifiers', 'ctrl+0'], {env});
-        await page.waitForFunction(() => devicePixelRatio === 1, {polling: 50});
-        for (const key of keys) await run('xdotool', ['key', '--clearmodifiers', key], {env});
-        await page.waitForFunction((r) => Math.abs(devicePixelRatio - r) < 1e-6, {polling: 50}, ratio);
+        const {page, screen: {frame}} = state;
+        await zoomTo(keys, ratio);
         // The screen shows the new zoom a frame or more after the page has it: the first
         // picture that matches counts, the last one is told otherwise.
         let difference;
@@ -111,12 +122,10 @@ for (const name of BROWSERS) {
 
     // The screen's own pointer, a screen pixel at a time: the first and the last column of
     // each cell of the first row flags that cell and takes the flag back.
-    test(`at ${ZOOMS[name][1][0]} the screen pixel columns at each cell's edges press that cell`, async () => {
+    test(`at ${zooms[1][0]} the screen pixel columns at each cell's edges press that cell`, async () => {
       const {page, screen: {env}} = state;
-      const [, keys, ratio] = ZOOMS[name][1];
-      await run('xdotool', ['key', '--clearmodifiers', 'ctrl+0'], {env});
-      for (const key of keys) await run('xdotool', ['key', '--clearmodifiers', key], {env});
-      await page.waitForFunction((r) => Math.abs(devicePixelRatio - r) < 1e-6, {polling: 50}, ratio);
+      const [, keys, ratio] = zooms[1];
+      await zoomTo(keys, ratio);
       // The resting field ignores the mouse; F3 starts a game.
       await page.keyboard.press('F3');
       await page.evaluate(() => {
