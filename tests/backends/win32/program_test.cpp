@@ -114,52 +114,117 @@ TEST_P(Program, EndsAndWritesTheSixBytesOfTheBestTimes) {
     EXPECT_EQ(bytes, (std::vector<char>{0x2A, 0x00, 0x00, 0x01, 0x00, 0x00}));
 }
 
-// A screen reader is a program of its own: the objects reach it through COM, across processes.
-TEST(ProgramObjects, ReachAToolInAnotherProcess) {
-    Started game(L"tool", [](const fs::path&) {});
-    ASSERT_NE(game.window, nullptr);
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    std::vector<HWND> shown;
-    EnumChildWindows(game.window, [](HWND child, LPARAM list) -> BOOL {
-        if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&shown));
-    std::vector<std::pair<std::string, LONG>> read;
-    for (HWND child : shown) {
-        IAccessible* object = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&object)), S_OK);
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR name = nullptr;
-        VARIANT role;
-        VariantInit(&role);
-        object->get_accName(self, &name);
-        object->get_accRole(self, &role);
-        const int n = name ? WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr) : 0;
-        std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8.data(), n, nullptr, nullptr);
-        if (!utf8.empty()) read.emplace_back(utf8, role.vt == VT_I4 ? role.lVal : -1);
-        SysFreeString(name);
-        object->Release();
-    }
-    CoUninitialize();
-    std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, (std::vector<std::pair<std::string, LONG>>{{"Время: 0", ROLE_SYSTEM_CLOCK},
-                                                               {"Новая игра", ROLE_SYSTEM_PUSHBUTTON},
-                                                               {"Осталось мин: 10", ROLE_SYSTEM_STATUSBAR},
-                                                               {"Поле", ROLE_SYSTEM_TABLE}}));
-    PostMessageW(game.window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(game.Ended());
-}
-
 std::string Utf8(const wchar_t* text) {
     const int n = text ? WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr) : 0;
     std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
     if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
     return utf8;
+}
+
+VARIANT Id(LONG id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+std::string NameOf(IAccessible* object, LONG id) {
+    BSTR name = nullptr;
+    object->get_accName(Id(id), &name);
+    std::string utf8 = Utf8(name);
+    SysFreeString(name);
+    return utf8;
+}
+
+LONG VariantOf(IAccessible* object, LONG id, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) {
+    VARIANT out;
+    VariantInit(&out);
+    return (object->*get)(Id(id), &out) == S_OK && out.vt == VT_I4 ? out.lVal : -1;
+}
+
+IAccessible* ClientObject(HWND hwnd) {
+    IAccessible* object = nullptr;
+    EXPECT_EQ(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&object)), S_OK);
+    return object;
+}
+
+// The named objects a tool reads walking down from a window's object, child by child, with
+// their roles; the table's cells are left to be read on their own.
+void Walk(HWND hwnd, std::vector<std::pair<std::string, LONG>>& read) {
+    IAccessible* object = ClientObject(hwnd);
+    if (object == nullptr) return;
+    const LONG role = VariantOf(object, CHILDID_SELF, &IAccessible::get_accRole);
+    if ((VariantOf(object, CHILDID_SELF, &IAccessible::get_accState) & STATE_SYSTEM_INVISIBLE) == 0) {
+        if (const std::string name = NameOf(object, CHILDID_SELF); !name.empty()) read.emplace_back(name, role);
+        LONG count = 0;
+        object->get_accChildCount(&count);
+        for (LONG k = 1; k <= count && role != ROLE_SYSTEM_TABLE; ++k) {
+            IDispatch* dispatch = nullptr;
+            if (object->get_accChild(Id(k), &dispatch) != S_OK || dispatch == nullptr) {
+                read.emplace_back(NameOf(object, k), VariantOf(object, k, &IAccessible::get_accRole));
+                continue;
+            }
+            IAccessible* window = nullptr;
+            HWND below = nullptr;
+            if (SUCCEEDED(dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&window)))) {
+                WindowFromAccessibleObject(window, &below);
+                window->Release();
+            }
+            dispatch->Release();
+            if (below != nullptr) Walk(below, read);
+        }
+    }
+    object->Release();
+}
+
+// A screen reader is a program of its own: the objects reach it through COM, across processes,
+// in the order the window is read, and the field's cells as child ids where they are drawn.
+TEST(ProgramObjects, ReachAToolInAnotherProcess) {
+    Started game(L"tool", [](const fs::path&) {});
+    ASSERT_NE(game.window, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    std::vector<std::pair<std::string, LONG>> read;
+    Walk(game.window, read);
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, LONG>>{{"Вермо", ROLE_SYSTEM_CLIENT},
+                                                               {"Осталось мин: 10", ROLE_SYSTEM_STATUSBAR},
+                                                               {"Новая игра", ROLE_SYSTEM_PUSHBUTTON},
+                                                               {"Время: 0", ROLE_SYSTEM_CLOCK},
+                                                               {"Поле", ROLE_SYSTEM_TABLE}}));
+
+    HWND fieldWindow = nullptr;
+    EnumChildWindows(game.window, [](HWND child, LPARAM found) -> BOOL {
+        wchar_t text[16] = {};
+        GetWindowTextW(child, text, 16);
+        if (std::wstring_view(text) == L"Поле") *reinterpret_cast<HWND*>(found) = child;
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&fieldWindow));
+    ASSERT_NE(fieldWindow, nullptr);
+    IAccessible* field = ClientObject(fieldWindow);
+    ASSERT_NE(field, nullptr);
+    LONG count = 0;
+    EXPECT_EQ(field->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 81);
+    const LONG id = 2 * 9 + 5;  // row 3, column 5
+    EXPECT_EQ(NameOf(field, id), "строка 3, столбец 5: закрыта");
+    EXPECT_EQ(VariantOf(field, id, &IAccessible::get_accRole), ROLE_SYSTEM_CELL);
+    RECT client{};
+    GetClientRect(fieldWindow, &client);
+    const int scale = client.right / (9 * 17);
+    POINT corner{4 * 17 * scale, 2 * 17 * scale};
+    ClientToScreen(fieldWindow, &corner);
+    LONG x = 0, y = 0, w = 0, h = 0;
+    EXPECT_EQ(field->accLocation(&x, &y, &w, &h, Id(id)), S_OK);
+    EXPECT_EQ(std::vector<LONG>({x, y, w, h}), std::vector<LONG>({corner.x, corner.y, 17 * scale, 17 * scale}));
+    VARIANT hit;
+    VariantInit(&hit);
+    EXPECT_EQ(field->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt == VT_I4 ? hit.lVal : -1, id);
+    field->Release();
+    CoUninitialize();
+    PostMessageW(game.window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(game.Ended());
 }
 
 // The events a tool hooked on the game hears, as they come.
