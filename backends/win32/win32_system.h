@@ -6,6 +6,9 @@
 //
 // Implements every service, with the system's own frames, menus, edit boxes and message
 // boxes. Labels have no window of their own: their form draws them and hands them its clicks.
+// Tools read the windows' Active Accessibility objects and hear their WinEvents; what the game
+// says unasked goes as UI Automation's notification where Windows has it (10, 1709 on) and a
+// tool listens there, otherwise as MSAA's live-region change.
 // Does not: refuse a link in place of the program's file, as the POSIX services do; making
 // one needs a right that Windows gives only administrators (or developer mode), who could
 // write the file anyway.
