@@ -41,7 +41,9 @@ private:
 // neighbours lie at fixed offsets; the frame is never clear, so nothing spreads into it and
 // nothing is bounds-tested. Indices are int32: a field may hold up to 32767 cells, and nothing
 // here wraps.
-void OpenCells(std::int16_t column, std::int16_t row) {
+// Its loops run at a speed that hangs on where they fall against the cache lines: a start of its
+// own on a line keeps that from changing with whatever code is linked before it.
+__attribute__((aligned(64))) void OpenCells(std::int16_t column, std::int16_t row) {
     const int width = intWidth;
     const int height = intHeight;
     const std::int32_t stride = static_cast<std::int32_t>(arrMines.Stride());

@@ -27,7 +27,9 @@ void DrawField() {
     field.SetWidth(FieldLength(intWidth, w.picNull->Width()));
     field.SetHeight(FieldLength(intHeight, w.picNull->Height()));
     field.Cls();
-    std::vector<platform::PictureBox::PictureAt> cells;
+    // Kept between calls, as the cascade's: a large field's new game allocates nothing after the first.
+    static std::vector<platform::PictureBox::PictureAt> cells;
+    cells.clear();
     cells.reserve(static_cast<std::size_t>(intWidth * intHeight));
     for (int i = 1; i <= intWidth; ++i)
         for (int j = 1; j <= intHeight; ++j) cells.push_back({&closed, CellCorner(i), CellCorner(j)});

@@ -296,17 +296,21 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
     for (int y = from; y <= to;) {
         // A row of cells at a time: what each shows, clipped to the image, is looked up once.
         const int row = y / pitch, top = row * pitch, last = std::min(to, top + pitch - 1);
-        crossing.clear();
+        std::size_t count = 0;
         if (row < madeRows_) {
+            // Written in place, a row of cells' worth at once: pushed one at a time, the checks cost more.
+            crossing.resize(static_cast<std::size_t>(madeColumns_));
+            Crossing* const out = crossing.data();
             const std::uint16_t* shows = cellShows_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(madeColumns_);
             for (int column = 0, left = 0; column < madeColumns_ && left < width; ++column, left += pitch) {
                 if (shows[column] == NoCellPicture) continue;
                 const Held& held = cellPictures_[shows[column]];
                 const int right = std::min(left + held.width, width) - 1, bottom = std::min(top + held.height, height) - 1;
                 if (right < left || bottom < y) continue;
-                crossing.push_back({held.bits + (y - top) * held.stride, held.stride, left * 4, (right - left + 1) * 4, bottom, column});
+                out[count++] = {held.bits + (y - top) * held.stride, held.stride, left * 4, (right - left + 1) * 4, bottom, column};
             }
         }
+        crossing.resize(count);
         rows.Crossed(crossing);
         int firstEnd = FirstEnd(crossing);
         for (; y <= last; ++y) {
