@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,16 @@ namespace qtui {
 namespace {
 
 constexpr int MostParts = 4;  // beyond this, memory, not the cores, sets the pace
+
+// How long a thread stays awake for what it waits on before it sleeps.
+constexpr auto AwakeFor = std::chrono::microseconds(100);
+
+// Returns once `ready` holds or the time awake is over, yielding the core to anyone else meanwhile.
+template <class Ready>
+void StayAwakeUntil(const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + AwakeFor;
+    while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
 
 }  // namespace
 
@@ -61,6 +72,9 @@ void RowWorkers::Run(int parts, const std::function<void(int)>& work) {
         ++finished_;
         lock.unlock();
     }
+    lock.unlock();
+    StayAwakeUntil([this, parts] { return finished_.load() == parts; });
+    lock.lock();
     done_.wait(lock, [this] { return finished_ == parts_; });
     work_ = nullptr;
 }
@@ -69,6 +83,9 @@ void RowWorkers::Serve() {
     unsigned served = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
+        lock.unlock();
+        StayAwakeUntil([&] { return round_.load() != served; });
+        lock.lock();
         wake_.wait(lock, [&] { return stopping_ || (round_ != served && taken_ < parts_); });
         if (stopping_) return;
         served = round_;

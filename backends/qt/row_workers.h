@@ -3,6 +3,7 @@
 // megabytes, more than one core writes within a frame. Work is split into parts, each a
 // range of rows of its own, and the caller takes parts too.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -39,8 +40,12 @@ private:
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     const std::function<void(int)>* work_ = nullptr;
-    int parts_ = 0, taken_ = 0, finished_ = 0;
-    unsigned round_ = 0;  // a new round of work, so a worker never takes a part twice
+    int parts_ = 0, taken_ = 0;
+    // Changed under the mutex; read without it too, by a thread that waits a little awake
+    // before it sleeps: a large change comes as a dozen rounds a few microseconds apart, and
+    // a sleeping thread takes longer than that to wake.
+    std::atomic<int> finished_ = 0;
+    std::atomic<unsigned> round_ = 0;  // a new round of work, so a worker never takes a part twice
     bool stopping_ = false;
 };
 
