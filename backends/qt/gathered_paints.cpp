@@ -246,22 +246,19 @@ bool GatheredPaints::MakeCells() {
 std::uint32_t GatheredPaints::CellPicture(std::uint32_t stack) {
     for (std::size_t n = cellStacks_.size(); n-- > 0;)
         if (cellStacks_[n] == stack) return static_cast<std::uint32_t>(n);
-    if (stack <= 0xFFu) {
-        cellPictures_.push_back(pictures_[stack - 1]);
-    } else {
-        // Where none of the pictures lies, the cell shows the fill.
-        int width = 0, height = 0;
-        for (std::uint32_t rest = stack; rest != 0; rest >>= 8) {
-            const Held& held = pictures_[(rest & 0xFFu) - 1];
-            width = std::max(width, held.width), height = std::max(height, held.height);
-        }
-        QImage made(width, height, SurfaceFormat);
-        made.fill(back_);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            if (const std::uint32_t n = stack >> shift & 0xFFu) CopyImage(made, ImageOf(pictures_[n - 1].picture), 0, 0);
-        madePictures_.push_back(made);
-        cellPictures_.push_back({platform::Picture(), width, height, made.constBits(), made.bytesPerLine()});
+    // Where none of the pictures lies, the cell shows the fill.
+    int width = 0, height = 0;
+    for (std::uint32_t rest = stack; rest != 0; rest >>= 8) {
+        const Held& held = pictures_[(rest & 0xFFu) - 1];
+        width = std::max(width, held.width), height = std::max(height, held.height);
     }
+    // Rows a whole number of 16 bytes apart: no load of a row's copy then straddles two cache lines.
+    QImage made((width + 3) / 4 * 4, height, SurfaceFormat);
+    made.fill(back_);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        if (const std::uint32_t n = stack >> shift & 0xFFu) CopyImage(made, ImageOf(pictures_[n - 1].picture), 0, 0);
+    madePictures_.push_back(made);
+    cellPictures_.push_back({platform::Picture(), width, height, made.constBits(), made.bytesPerLine()});
     cellStacks_.push_back(stack);
     return static_cast<std::uint32_t>(cellPictures_.size() - 1);
 }

@@ -183,7 +183,7 @@ private:
     std::vector<std::uint16_t> cellShows_;   // of each cell, row by row: its picture, or none
     std::vector<Held> cellPictures_;
     std::vector<std::uint32_t> cellStacks_;  // of each of cellPictures_, kept until the next fill
-    std::vector<QImage> madePictures_;       // the pixels of those made of several
+    std::vector<QImage> madePictures_;       // their pixels
     std::vector<std::uint32_t> stacks_;      // of each cell, up to the paint madeUpTo_
     std::vector<std::uint32_t> cellSizes_;   // what each cell's pictures cover, width | height << 16
     std::size_t madeUpTo_ = 0;
