@@ -42,8 +42,14 @@ settle() {
     wineserver -k || true
 }
 # A setup that stops to ask something under /S would wait forever: every run is bounded.
-run() { timeout 120 wine "$@"; }
-probe() { run "$work/windows_probe.exe" "$@"; }
+run() {
+    status=0
+    timeout 120 wine "$@" || status=$?
+    # A failing step says how it ended: the program's own code, or 124 when it never ended.
+    [ "$status" -eq 0 ] || echo "note: wine $(basename "$1") ${2:-} ended with $status" >&2
+    return "$status"
+}
+probe() { timeout 120 wine "$work/windows_probe.exe" "$@"; }
 # C:\users\... inside the prefix, as a path of this machine.
 unix_path() { printf '%s\n' "$1" | sed "s|^[Cc]:|$WINEPREFIX/drive_c|; s|\\\\|/|g"; }
 
