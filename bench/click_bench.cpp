@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +183,52 @@ public:
         return times;
     }
 
+    // The floor of the one-cell click: a bare client of the same server that, on each release in
+    // its window, puts one cell's worth of new pixels there, timed from the release to the screen
+    // as the game's click is.
+    std::vector<double> BareCellClicks() {
+        std::vector<double> times;
+        Display* bare = XOpenDisplay(nullptr);
+        if (bare == nullptr) return times;
+        const int screen = DefaultScreen(bare);
+        constexpr int CellSide = m::CELL_PIXELS;
+        const Window window = XCreateSimpleWindow(bare, DefaultRootWindow(bare), 0, 0, 4 * CellSide, 4 * CellSide, 0, 0, 0);
+        XSelectInput(bare, window, ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+        XMapRaised(bare, window);
+        for (XEvent event{}; event.type != MapNotify;) XNextEvent(bare, &event);
+        std::vector<std::uint32_t> pixels(CellSide * CellSide);
+        XImage* image = XCreateImage(bare, DefaultVisual(bare, screen), static_cast<unsigned>(DefaultDepth(bare, screen)), ZPixmap, 0,
+                                     reinterpret_cast<char*>(pixels.data()), CellSide, CellSide, 32, 0);
+        // A new colour each click, so every wait below sees its own click's pixels.
+        const auto colour = [](int n) { return 0x203040ul + 0x010101ul * static_cast<unsigned long>(n); };
+        std::thread client([&] {
+            for (int n = 0; n < Clicks;) {
+                XEvent event;
+                XNextEvent(bare, &event);
+                if (event.type != ButtonRelease) continue;
+                std::fill(pixels.begin(), pixels.end(), static_cast<std::uint32_t>(colour(n++)));
+                XPutImage(bare, window, DefaultGC(bare, screen), image, 0, 0, 0, 0, CellSide, CellSide);
+                XFlush(bare);
+            }
+        });
+        for (int n = 0; n < Clicks; ++n) {
+            XTestFakeMotionEvent(display_, -1, CellSide / 2, CellSide / 2, CurrentTime);
+            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+            XSync(display_, False);
+            const auto released = Clock::now();
+            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+            XFlush(display_);
+            WaitFor(CellSide / 2, CellSide / 2, colour(n));
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - released).count());
+        }
+        client.join();
+        image->data = nullptr;  // the pixels are the vector's
+        XDestroyImage(image);
+        XDestroyWindow(bare, window);
+        XCloseDisplay(bare);
+        return times;
+    }
+
     void End() {
         OnGame([this] { window_.Form().Unload(); });
     }
@@ -238,17 +285,18 @@ int main(int argc, char* argv[]) {
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const std::string folder = pattern;
 
-    std::vector<double> whole, one, server;
+    std::vector<double> whole, one, server, bareCell;
     std::thread clicks;
     app::QtStart start;
     start.system = [&folder] { return std::make_unique<ClickSystem>(folder); };
     start.shown = [&](forms::frmMine& window) {
-        clicks = std::thread([&window, &whole, &one, &server] {
+        clicks = std::thread([&window, &whole, &one, &server, &bareCell] {
             Clicker clicker(window);
             whole = clicker.Run(true);
             clicker.CheckScreenShowsTheField();
             one = clicker.Run(false);
             server = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS);
+            bareCell = clicker.BareCellClicks();
             clicker.End();
         });
     };
@@ -267,6 +315,13 @@ int main(int argc, char* argv[]) {
         // pixels in the same bands.
         const double ratio = Median(whole) / Median(server);
         std::printf("  %-44s %6.2fx  (1.25, the bare client's copy above) %s\n", "release opening all of it / the bare client",
+                    ratio, ratio <= 1.25 ? "met" : "NOT MET");
+    }
+    if (!bareCell.empty()) {
+        const auto [low, high] = std::minmax_element(bareCell.begin(), bareCell.end());
+        std::printf("  a bare client's release painting one cell, %.2f ms (%.2f-%.2f)\n", Median(bareCell), *low, *high);
+        const double ratio = Median(one) / Median(bareCell);
+        std::printf("  %-44s %6.2fx  (1.25, the bare client's cell above) %s\n", "release opening one cell / the bare client",
                     ratio, ratio <= 1.25 ? "met" : "NOT MET");
     }
     return status;
