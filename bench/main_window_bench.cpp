@@ -106,37 +106,56 @@ public:
     void MsgBox(const std::string&, const std::string&) override {}
 };
 
-void BM_ReleaseOpensField(benchmark::State& state) {
+// The main window, set for a custom field of the benchmark's size without a mine, so that a
+// release on its first cell opens all of it.
+struct MineFreeWindow {
+    explicit MineFreeWindow(const benchmark::State& state) : side(Side(state)) {
+        platform::SetSystem(&system);
+        m::ResetRecord();
+        window = std::make_unique<forms::frmMine>();
+        window->Show();
+        m::intLevel = 4;
+        m::intNewWidth = m::intNewHeight = static_cast<std::int16_t>(side);
+        m::intNewMines = 0;
+    }
+    ~MineFreeWindow() { platform::SetSystem(nullptr); }
+
+    QWindow* Handle() const { return Form().Window()->windowHandle(); }
+    QWidget* Field() const { return static_cast<qtui::QtPictureBox*>(window->Controls().picGame)->ClientWidget(); }
+    // Inside the first cell, in the window's pixels.
+    QPoint FirstCell() const { return Field()->mapTo(Form().Window(), QPoint(8, 8)); }
+    // The last cell's corner: white on a closed tile, grey on an opened one.
+    unsigned LastShown() const {
+        const QPoint last((side - 1) * m::CELL_PIXELS, (side - 1) * m::CELL_PIXELS);
+        return static_cast<qtui::SurfaceClient*>(Field())->Image().pixel(last) & 0xFFFFFFu;
+    }
+
+    qtui::QtForm& Form() const { return static_cast<qtui::QtForm&>(window->Form()); }
+
     Application app;
     NoMessages system;
-    platform::SetSystem(&system);
-    m::ResetRecord();
-    forms::frmMine window;
-    auto& form = static_cast<qtui::QtForm&>(window.Form());
-    window.Show();
-    m::intLevel = 4;
-    m::intNewWidth = m::intNewHeight = static_cast<std::int16_t>(Side(state));
-    m::intNewMines = 0;
-    QWidget* field = static_cast<qtui::QtPictureBox*>(window.Controls().picGame)->ClientWidget();
-    const QPoint at = field->mapTo(form.Window(), QPoint(8, 8));
-    const int side = Side(state);
-    // The last cell's corner: white on a closed tile, grey on an opened one.
-    const QPoint last((side - 1) * m::CELL_PIXELS, (side - 1) * m::CELL_PIXELS);
-    const auto lastShown = [&] { return static_cast<qtui::SurfaceClient*>(field)->Image().pixel(last) & 0xFFFFFFu; };
+    const int side;
+    std::unique_ptr<forms::frmMine> window;
+};
+
+void BM_ReleaseOpensField(benchmark::State& state) {
+    MineFreeWindow game(state);
+    const QPoint at = game.FirstCell();
+    const int side = game.side;
     for (auto _ : state) {
         state.PauseTiming();
         m::NewGame();
         QCoreApplication::processEvents();
-        if (m::arrCells(side, side) != m::CELL_CLOSED || lastShown() != 0xFFFFFFu) {
+        if (m::arrCells(side, side) != m::CELL_CLOSED || game.LastShown() != 0xFFFFFFu) {
             state.SkipWithError("the new game's field is not closed");
             break;
         }
-        QTest::mousePress(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mousePress(game.Handle(), Qt::LeftButton, {}, at);
         state.ResumeTiming();
-        QTest::mouseRelease(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(game.Handle(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();  // the surface repaints what changed
         // The image takes the paints a little after the window has them: still the release's work.
-        const unsigned shown = lastShown();
+        const unsigned shown = game.LastShown();
         state.PauseTiming();
         if (m::arrCells(side, side) != m::CELL_EMPTY || shown == 0xFFFFFFu) {
             state.SkipWithError("the release did not open the whole field");
@@ -144,41 +163,28 @@ void BM_ReleaseOpensField(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    platform::SetSystem(nullptr);
 }
 BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // F3 on a field the release opened whole: a new game closes and repaints every cell of it.
 void BM_NewGameOnOpenedField(benchmark::State& state) {
-    Application app;
-    NoMessages system;
-    platform::SetSystem(&system);
-    m::ResetRecord();
-    forms::frmMine window;
-    auto& form = static_cast<qtui::QtForm&>(window.Form());
-    window.Show();
-    m::intLevel = 4;
-    m::intNewWidth = m::intNewHeight = static_cast<std::int16_t>(Side(state));
-    m::intNewMines = 0;
+    MineFreeWindow game(state);
     m::NewGame();
     QCoreApplication::processEvents();
-    QWidget* field = static_cast<qtui::QtPictureBox*>(window.Controls().picGame)->ClientWidget();
-    const QPoint at = field->mapTo(form.Window(), QPoint(8, 8));
-    const int side = Side(state);
-    const QPoint last((side - 1) * m::CELL_PIXELS, (side - 1) * m::CELL_PIXELS);
-    const auto lastShown = [&] { return static_cast<qtui::SurfaceClient*>(field)->Image().pixel(last) & 0xFFFFFFu; };
+    const QPoint at = game.FirstCell();
+    const int side = game.side;
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::mouseClick(form.Window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(game.Handle(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
-        if (m::arrCells(side, side) != m::CELL_EMPTY || lastShown() == 0xFFFFFFu) {
+        if (m::arrCells(side, side) != m::CELL_EMPTY || game.LastShown() == 0xFFFFFFu) {
             state.SkipWithError("the release did not open the whole field");
             break;
         }
         state.ResumeTiming();
-        window.mnuGameNew->Click();  // what F3 calls
+        game.window->mnuGameNew->Click();  // what F3 calls
         QCoreApplication::processEvents();  // the surface repaints the field
-        const unsigned shown = lastShown();
+        const unsigned shown = game.LastShown();
         state.PauseTiming();
         if (m::arrCells(side, side) != m::CELL_CLOSED || m::arrCells(1, 1) != m::CELL_CLOSED || shown != 0xFFFFFFu) {
             state.SkipWithError("F3 did not close the whole field");
@@ -186,7 +192,6 @@ void BM_NewGameOnOpenedField(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    platform::SetSystem(nullptr);
 }
 BENCHMARK(BM_NewGameOnOpenedField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

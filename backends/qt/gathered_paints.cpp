@@ -287,6 +287,21 @@ void GatheredPaints::FillAndKeep(QImage& image, QRgb back) {
 }
 
 template <class Rows>
+void GatheredPaints::CopyCrossedRow(Rows& rows, std::vector<Crossing>& crossing, int y, int& firstEnd) {
+    uchar* const line = rows.Begin(y);
+    for (Crossing& c : crossing) {
+        CopyRow(line + c.offset, c.from, c.bytes);
+        c.from += c.stride;
+    }
+    rows.End(y, line);
+    if (y == firstEnd && !crossing.empty()) {
+        std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
+        firstEnd = FirstEnd(crossing);
+        rows.Crossed(crossing);
+    }
+}
+
+template <class Rows>
 void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const {
     const int pitch = madePitch_, width = image.width(), height = image.height();
     std::vector<Crossing>& crossing = scratch.crossing;
@@ -310,19 +325,7 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
         crossing.resize(count);
         rows.Crossed(crossing);
         int firstEnd = FirstEnd(crossing);
-        for (; y <= last; ++y) {
-            uchar* const line = rows.Begin(y);
-            for (Crossing& c : crossing) {
-                CopyRow(line + c.offset, c.from, c.bytes);
-                c.from += c.stride;
-            }
-            rows.End(y, line);
-            if (y == firstEnd && !crossing.empty()) {
-                std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
-                firstEnd = FirstEnd(crossing);
-                rows.Crossed(crossing);
-            }
-        }
+        for (; y <= last; ++y) CopyCrossedRow(rows, crossing, y, firstEnd);
     }
 }
 
@@ -431,18 +434,7 @@ void GatheredPaints::CopyRows(const QImage& image, int from, int to, Scratch& sc
             firstEnd = FirstEnd(crossing);
             rows.Crossed(crossing);
         }
-        const int y = sortedBox_.top + r;
-        uchar* const line = rows.Begin(y);
-        for (Crossing& c : crossing) {
-            CopyRow(line + c.offset, c.from, c.bytes);
-            c.from += c.stride;
-        }
-        rows.End(y, line);
-        if (y == firstEnd && !crossing.empty()) {
-            std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
-            firstEnd = FirstEnd(crossing);
-            rows.Crossed(crossing);
-        }
+        CopyCrossedRow(rows, crossing, sortedBox_.top + r, firstEnd);
     }
 }
 

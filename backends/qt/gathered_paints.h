@@ -163,6 +163,10 @@ private:
     int PartsFor(const QImage& image, int from, int to, int passes);
     // The last row of the paint that ends first; 0 when there are none.
     static int FirstEnd(const std::vector<Crossing>& paints);
+    // Row y from the paints crossing it, each then moved on a row; those ending on y are
+    // dropped, and `firstEnd` follows.
+    template <class Rows>
+    static void CopyCrossedRow(Rows& rows, std::vector<Crossing>& crossing, int y, int& firstEnd);
 
     std::vector<Held> pictures_;
     std::size_t last_ = 0;  // the one gathered last, most often the next one too
