@@ -16,6 +16,7 @@ namespace webui {
 
 WebForm::WebForm(WebForm* owner) : back_(ToRgba(platform::DefaultBackColor)) {
     vermo_element_new(Id(), VERMO_FORM, owner ? owner->Id() : 0, 0);
+    vermo_form_back(Id(), platform::DefaultBackColor.rgb);
 }
 
 WebForm::~WebForm() {
@@ -31,13 +32,16 @@ platform::PixelSize WebForm::FramePx() const { return platform::DrawnFramePx(has
 void WebForm::Relayout() {
     const platform::PixelSize client = ClientSizePx();
     vermo_element_place(Id(), 0, 0, client.width, client.height);
-    if (client.width != pixels_.width || client.height != pixels_.height) Repaint();
+    if (PixelsOf(background_) && (client.width != pixels_.width || client.height != pixels_.height)) Repaint();
 }
 
+// A plain back colour is the client area's own, and its canvas stays empty: a canvas the size of
+// the window costs the browser a copy of it at every frame whose page has changed.
 void WebForm::Repaint() {
-    const platform::PixelSize client = ClientSizePx();
+    const Pixels* picture = PixelsOf(background_);
+    const platform::PixelSize client = picture ? ClientSizePx() : platform::PixelSize{};
     pixels_ = Pixels(client.width, client.height, back_);
-    if (const Pixels* p = PixelsOf(background_)) pixels_.Copy(*p, 0, 0, {0, 0, pixels_.width, pixels_.height});
+    if (picture) pixels_.Copy(*picture, 0, 0, {0, 0, pixels_.width, pixels_.height});
     AskPresent();
 }
 

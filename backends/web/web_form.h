@@ -1,8 +1,9 @@
 #pragma once
 // A form: a window of the page, with a title bar, an optional menu bar and a client area
 // below it. The shared form keeps the geometry and what the game set; here the client area
-// is what is left inside the desktop builds' frame metrics, so it comes out the same size,
-// and its back colour and background picture are pixels of their own, behind the controls.
+// is what is left inside the desktop builds' frame metrics, so it comes out the same size;
+// its back colour is the client area's own, and a background picture pixels of their own
+// behind the controls.
 // Windows stand in the page where it puts them: Left and Top are only kept.
 
 #include <memory>

@@ -57,8 +57,8 @@ void vermo_form_center(int form, int centre_over_owner);
 void vermo_form_back(int form, unsigned rgb);
 // Shows the form (and for a modal one, the backdrop that keeps input from the forms under it).
 void vermo_form_show(int form, int modal);
-// The client area's own pixels behind its controls (back colour and background picture) are
-// a canvas too: vermo_canvas_present with the form's id.
+// The client area's background picture, behind its controls, is a canvas too (empty with no
+// picture): vermo_canvas_present with the form's id.
 
 // Copies the rectangle (x, y, w, h) of an RGBA buffer of bw x bh pixels into the element's
 // canvas, which takes the buffer's size first if it differs.
