@@ -99,6 +99,23 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 int Side(const benchmark::State& state) { return static_cast<int>(std::lround(std::sqrt(double(state.range(0))))); }
 
+// An opened cell of a mine-free field as the field shows it: the opened tile over the closed
+// cell, whose right and bottom edges make the grid lines.
+QImage OpenedCellOf(qtui::QtSystem& system) {
+    QImage made = qtui::ImageOf(system.LoadPicture("picNull")).convertToFormat(qtui::SurfaceFormat);
+    qtui::CopyImage(made, qtui::ImageOf(system.LoadPicture("imgNullMine")), 0, 0);
+    return made;
+}
+
+// Every pixel of the `side` x `side` cells at the top left of `image` is of an opened cell.
+bool ShowsOpenedField(const QImage& image, const QImage& cell, int side) {
+    if (image.width() < side * cell.width() || image.height() < side * cell.height()) return false;
+    for (int y = 0; y < side * cell.height(); ++y)
+        for (int x = 0; x < side * cell.width(); ++x)
+            if (image.pixel(x, y) != cell.pixel(x % cell.width(), y % cell.height())) return false;
+    return true;
+}
+
 // The release wins a custom game; its message box would wait for a player.
 class NoMessages final : public qtui::QtSystem {
 public:
@@ -163,6 +180,9 @@ void BM_ReleaseOpensField(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    // What the floors paint is what the release shows.
+    if (!ShowsOpenedField(static_cast<qtui::SurfaceClient*>(game.Field())->Image(), OpenedCellOf(game.system), side))
+        state.SkipWithError("the field does not show opened cells");
 }
 BENCHMARK(BM_ReleaseOpensField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -195,15 +215,20 @@ void BM_NewGameOnOpenedField(benchmark::State& state) {
 }
 BENCHMARK(BM_NewGameOnOpenedField)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// The closed tile and an image of a whole field of them, for the bare paints.
+// The opened tile, an opened cell as the field shows it (the tile over the closed cell's grid
+// lines) and an image of a whole field, for the bare paints.
 struct BareField {
     explicit BareField(const benchmark::State& state)
-        : tile(qtui::ImageOf(system.LoadPicture("imgNullMine"))), side(Side(state)),
+        : tile(qtui::ImageOf(system.LoadPicture("imgNullMine"))), cell(OpenedCell()), side(Side(state)),
           surface(side * 17, side * 17, qtui::SurfaceFormat) {}
+
+    QImage OpenedCell() { return OpenedCellOf(system); }
+    bool ShowsField(const QImage& window) const { return ShowsOpenedField(window, cell, side); }
 
     Application app;
     qtui::QtSystem system{[] {}};
     const QImage tile;
+    const QImage cell;
     const int side;
     QImage surface;
 };
@@ -220,40 +245,41 @@ void BM_BarePaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePaint)->Arg(32761)->Unit(benchmark::kMillisecond);
 
-// The floor of a release that opens the whole field: every cell's tile copied into the surface's
-// image row by row, in the order the image lies in memory, at the field's pitch of 17 pixels, and
+// The floor of a release that opens the whole field: every opened cell copied into the
+// surface's image row by row, in the order the image lies in memory, grid lines and all, and
 // the image copied once to the window.
 void BM_PaintFloor(benchmark::State& state) {
     BareField field(state);
     QImage window(field.surface.size(), qtui::SurfaceFormat);
-    // A tile's row as a fixed size, so its copy is inlined rather than called.
-    constexpr int tilePixels = 16;
-    constexpr std::size_t tileBytes = tilePixels * 4, pitchBytes = m::CELL_PIXELS * 4;
-    if (field.tile.width() != tilePixels || field.tile.height() != tilePixels) state.SkipWithError("not a 16-pixel tile");
+    // A cell's row as a fixed size, so its copy is inlined rather than called.
+    constexpr int cellPixels = m::CELL_PIXELS;
+    constexpr std::size_t cellBytes = cellPixels * 4;
+    if (field.cell.width() != cellPixels || field.cell.height() != cellPixels) state.SkipWithError("not a cell's picture");
     for (auto _ : state) {
         for (int j = 0; j < field.side; ++j)
-            for (int y = 0; y < tilePixels; ++y) {
-                uchar* to = field.surface.scanLine(j * m::CELL_PIXELS + y);
-                const uchar* from = field.tile.constScanLine(y);
-                for (int i = 0; i < field.side; ++i, to += pitchBytes) std::memcpy(to, from, tileBytes);
+            for (int y = 0; y < cellPixels; ++y) {
+                uchar* to = field.surface.scanLine(j * cellPixels + y);
+                const uchar* from = field.cell.constScanLine(y);
+                for (int i = 0; i < field.side; ++i, to += cellBytes) std::memcpy(to, from, cellBytes);
             }
         QPainter painter(&window);
         painter.drawImage(0, 0, field.surface);
         painter.end();
         benchmark::DoNotOptimize(window.constBits());
     }
+    if (!field.ShowsField(window)) state.SkipWithError("the window does not show the opened field");
 }
 BENCHMARK(BM_PaintFloor)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The same floor on as many cores as the release shares its rows among, each core taking a
-// band of tile rows: it puts each pixel row of its band together in the surface's image and
+// band of cell rows: it puts each pixel row of its band together in the surface's image and
 // copies it to the window while the row is still in its cache.
 void BM_PaintFloorOnCores(benchmark::State& state) {
     BareField field(state);
     QImage window(field.surface.size(), qtui::SurfaceFormat);
-    constexpr int tilePixels = 16;
-    constexpr std::size_t tileBytes = tilePixels * 4, pitchBytes = m::CELL_PIXELS * 4;
-    if (field.tile.width() != tilePixels || field.tile.height() != tilePixels) state.SkipWithError("not a 16-pixel tile");
+    constexpr int cellPixels = m::CELL_PIXELS;
+    constexpr std::size_t cellBytes = cellPixels * 4;
+    if (field.cell.width() != cellPixels || field.cell.height() != cellPixels) state.SkipWithError("not a cell's picture");
     qtui::RowWorkers workers;
     const int parts = qtui::RowWorkers::Parts();
     uchar* const surface = field.surface.bits();
@@ -263,18 +289,17 @@ void BM_PaintFloorOnCores(benchmark::State& state) {
     for (auto _ : state) {
         workers.Run(parts, [&](int part) {
             for (int j = field.side * part / parts; j < field.side * (part + 1) / parts; ++j)
-                for (int y = 0; y < tilePixels; ++y) {
-                    const qsizetype line = (j * m::CELL_PIXELS + y) * stride;
+                for (int y = 0; y < cellPixels; ++y) {
+                    const qsizetype line = (j * cellPixels + y) * stride;
                     uchar* to = surface + line;
-                    const uchar* from = field.tile.constScanLine(y);
-                    for (int i = 0; i < field.side; ++i, to += pitchBytes) std::memcpy(to, from, tileBytes);
+                    const uchar* from = field.cell.constScanLine(y);
+                    for (int i = 0; i < field.side; ++i, to += cellBytes) std::memcpy(to, from, cellBytes);
                     std::memcpy(shown + line, surface + line, rowBytes);
                 }
         });
         benchmark::DoNotOptimize(window.constBits());
     }
-    if (window.pixel(window.width() - 2, window.height() - 2) != field.tile.pixel(15, 15))
-        state.SkipWithError("the window does not show the tiles");
+    if (!field.ShowsField(window)) state.SkipWithError("the window does not show the opened field");
     state.counters["cores"] = parts;
 }
 BENCHMARK(BM_PaintFloorOnCores)->Arg(32761)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();

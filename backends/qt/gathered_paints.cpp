@@ -331,13 +331,13 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
 
 namespace {
 
-// Rows put together in a row of their own from the fill's colour up, then written once into
-// the image (through the cache, which may still hold it when the next frame reads it) and,
-// when asked, handed on to be shown.
+// Rows put together from the fill's colour up, in the image's own row (through the cache,
+// which may still hold it when the next frame reads it) or, when the image is not to take
+// them, in a row of their own; when asked, each is then handed on to be shown.
 struct MadeRows {
     uchar* bits;
     qsizetype stride;
-    uchar* row;
+    uchar* row;  // the row of their own
     int width;
     QRgb back;
     const GatheredPaints::RowShown* shown;
@@ -360,9 +360,10 @@ struct MadeRows {
         }
         if (at < width * 4) bare->push_back({at, width * 4 - at});
     }
-    uchar* Begin(int) const {
-        for (const auto& [offset, bytes] : *bare) Fill(row + offset, bytes / 4);
-        return row;
+    uchar* Begin(int y) const {
+        uchar* const line = bits != nullptr ? bits + y * stride : row;
+        for (const auto& [offset, bytes] : *bare) Fill(line + offset, bytes / 4);
+        return line;
     }
     void Fill(uchar* to, int words) const {
         // Sixteen bytes a store: a word at a time, a row's fill would cost more than its copies.
@@ -373,8 +374,7 @@ struct MadeRows {
 #endif
         std::fill_n(reinterpret_cast<QRgb*>(to) + x, words - x, back);
     }
-    void End(int y, uchar* line) const {
-        if (bits != nullptr) std::memcpy(bits + y * stride, line, static_cast<std::size_t>(width) * 4);
+    void End(int y, const uchar* line) const {
         if (shown != nullptr) (*shown)(y, line);
     }
 };
