@@ -1,6 +1,9 @@
 #include "backends/qt/qt_display.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QRegion>
+#include <QWindow>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,20 @@ void SendToDisplay() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) xcb_flush(connection);
 #endif
+}
+
+void SettleShown(QWidget& widget, const QRect& area) {
+    if (!OnX11()) return;
+    QBackingStore* store = widget.backingStore();
+    const QWidget* window = widget.window();
+    const QWindow* handle = window->windowHandle();
+    // A window with an alpha channel has the region cleared by the same call.
+    if (store == nullptr || handle == nullptr || !handle->isExposed() || handle->format().hasAlpha() ||
+        window->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    // Nothing is painted in between: the store only makes sure the server is done with it.
+    store->beginPaint(QRegion(QRect(widget.mapTo(window, area.topLeft()), area.size())));
+    store->endPaint();
 }
 
 void KeepOutOfTaskbar(const QWidget& window) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the Qt backend asks of the display server directly, where Qt has no call for it.
 
+class QRect;
 class QWidget;
 
 namespace qtui {
@@ -18,6 +19,12 @@ bool DisplayReadsWhilePainting();
 // Sends the requests queued for the display server now. On X11 a window's flush only queues
 // its picture; without this the server starts on it when the event loop next waits.
 void SendToDisplay();
+
+// Has Qt wait for the display server now, while nothing waits on it, rather than when `area`
+// of `widget` is next painted. On X11 Qt waits, before it paints a region of a window again,
+// for the server to finish copying that region from the shared image out of the last frame:
+// a round trip that would otherwise fall inside the next click. Nothing elsewhere.
+void SettleShown(QWidget& widget, const QRect& area);
 
 // Asks the X11 window manager to leave a window just shown out of the task bar; Qt sets no
 // such state, and not every window manager keeps dialogs out of it by itself. Nothing elsewhere.

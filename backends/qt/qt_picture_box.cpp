@@ -99,6 +99,13 @@ void SurfaceClient::ApplyLater() {
     });
 }
 
+void SurfaceClient::SettleLater(const QRect& area) {
+    const bool asked = !unsettled_.isEmpty();
+    unsettled_ |= area;
+    if (asked) return;
+    QTimer::singleShot(0, this, [this] { SettleShown(*this, std::exchange(unsettled_, QRect())); });
+}
+
 void SurfaceClient::AskRepaint() {
     // One repaint for all the cells a move changes, asked for once the handler has returned.
     if (repaintAsked_) return;
@@ -157,6 +164,7 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect().intersected(rect());
     FitImage();
+    if (DisplayReadsWhilePainting()) SettleLater(area);
     QPoint offset;
     if (QImage* target = PlainPaintForced() ? nullptr : RowTarget(painter, *event, area, offset)) {
         // A field's worth of rows is shared out among the cores: each puts its rows together

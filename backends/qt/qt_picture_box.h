@@ -78,6 +78,9 @@ private:
     // Copies the gathered paints into the image a little later: the window has them already,
     // and anything that reads the image before then copies them first.
     void ApplyLater();
+    // Has the window's store wait for the display server over what was shown, once the event
+    // loop is free: the next paint there then starts at once.
+    void SettleLater(const QRect& area);
 
     // Rows of a band: a few megabytes of a large field, so a dozen bands make it.
     static constexpr int BandRows = 256, FirstBandRows = 64;
@@ -89,6 +92,7 @@ private:
     QRect changed_;  // cleared since the last repaint was asked for
     bool repaintAsked_ = false;
     bool applyAsked_ = false;
+    QRect unsettled_;  // shown since the store last waited for the display server
     int framesByRows_ = 0;
 };
 
