@@ -147,7 +147,10 @@ public:
 
     // What the server alone takes to copy a field's worth of new pixels into a window of its
     // size, sent in bands as the game sends them: the part of the click no client can save.
-    std::vector<double> ServerCopies(int width, int height) {
+    // With `writing`, the client also fills each band just before it sends it, as the least a
+    // client that makes its pixels during the click must do; on one core it shares the core
+    // with the server, as the game does.
+    std::vector<double> ServerCopies(int width, int height, bool writing = false) {
         std::vector<double> times;
         const int screen = DefaultScreen(display_);
         XShmSegmentInfo segment{};
@@ -163,16 +166,26 @@ public:
             XSync(display_, False);
             shmctl(segment.shmid, IPC_RMID, nullptr);
             const GC gc = DefaultGC(display_, screen);
+            const auto row = static_cast<std::size_t>(image->bytes_per_line);
             for (int n = 0; n < Clicks; ++n) {
-                std::memset(image->data, 0x40 + n, static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height));
+                if (!writing) std::memset(image->data, 0x40 + n, row * static_cast<std::size_t>(height));
                 const auto start = Clock::now();
                 for (int top = 0; top < height; top += 256) {
+                    if (writing) std::memset(image->data + row * static_cast<std::size_t>(top), 0x40 + n, row * static_cast<std::size_t>(std::min(256, height - top)));
                     XShmPutImage(display_, window, gc, image, 0, top, 0, top, static_cast<unsigned>(width),
                                  static_cast<unsigned>(std::min(256, height - top)), False);
                     XFlush(display_);
                 }
                 XSync(display_, False);
                 times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                // The pixels the server copied are the ones written, or the time is of something else.
+                XImage* corner = XGetImage(display_, window, width - 1, height - 1, 1, 1, AllPlanes, ZPixmap);
+                const unsigned long shown = corner != nullptr ? XGetPixel(corner, 0, 0) & 0xFFu : 0;
+                if (corner != nullptr) XDestroyImage(corner);
+                if (shown != static_cast<unsigned long>(0x40 + n)) {
+                    std::fprintf(stderr, "the bare client's window shows %02lx, not %02x\n", shown, 0x40 + n);
+                    std::exit(1);
+                }
             }
             XShmDetach(display_, &segment);
         }
@@ -285,17 +298,18 @@ int main(int argc, char* argv[]) {
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const std::string folder = pattern;
 
-    std::vector<double> whole, one, server, bareCell;
+    std::vector<double> whole, one, server, writingServer, bareCell;
     std::thread clicks;
     app::QtStart start;
     start.system = [&folder] { return std::make_unique<ClickSystem>(folder); };
     start.shown = [&](forms::frmMine& window) {
-        clicks = std::thread([&window, &whole, &one, &server, &bareCell] {
+        clicks = std::thread([&window, &whole, &one, &server, &writingServer, &bareCell] {
             Clicker clicker(window);
             whole = clicker.Run(true);
             clicker.CheckScreenShowsTheField();
             one = clicker.Run(false);
             server = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS);
+            writingServer = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS, true);
             bareCell = clicker.BareCellClicks();
             clicker.End();
         });
@@ -316,6 +330,11 @@ int main(int argc, char* argv[]) {
         const double ratio = Median(whole) / Median(server);
         std::printf("  %-44s %6.2fx  (1.25, the bare client's copy above) %s\n", "release opening all of it / the bare client",
                     ratio, ratio <= 1.25 ? "met" : "NOT MET");
+    }
+    if (!writingServer.empty()) {
+        const auto [low, high] = std::minmax_element(writingServer.begin(), writingServer.end());
+        std::printf("  the same bare client filling each band just before it sends it, %.2f ms (%.2f-%.2f)\n", Median(writingServer),
+                    *low, *high);
     }
     if (!bareCell.empty()) {
         const auto [low, high] = std::minmax_element(bareCell.begin(), bareCell.end());
