@@ -541,6 +541,7 @@ void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& 
             CopyRows(image, a - sortedBox_.top, b - sortedBox_.top, scratch, rows);
         }
         for (int y = std::max(first, b + 1); y <= last; ++y) shown(y, image.constScanLine(y));
+        StreamDone();
     });
 }
 

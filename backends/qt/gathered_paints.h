@@ -71,7 +71,8 @@ public:
     // without copying it: the image is only read, and left as it was, so a window can be sent
     // a large change before the image takes it. While the paints are kept, a large change (and
     // any after a fill) is put together from them instead and, unless `intoImage` is false,
-    // written into the image as well. Called on several threads at once for rows apart.
+    // written into the image as well. Called on several threads at once for rows apart; each
+    // thread calls StreamDone after its last row, so `shown` may stream its rows.
     void ShowRows(QImage& image, const QRect& area, const RowShown& shown, bool intoImage = true);
     // `image` is to be filled with `back`: nothing is written yet, and from now on the paints
     // are kept, so that rows can be made from them. The image's rows are written when they

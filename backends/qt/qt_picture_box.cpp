@@ -171,14 +171,14 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
         // and copies them on to the window while they are still in its cache. A small change
         // reaches the image later, when the display server no longer shares the memory's
         // bandwidth; a large one is written into it as it is shown.
-        uchar* const to = target->bits();
         const qsizetype toStride = target->bytesPerLine();
+        uchar* const to = target->bits() + offset.y() * toStride + (area.left() + offset.x()) * 4;
+        const qsizetype from = qsizetype{area.left()} * 4;
         const auto bytes = static_cast<std::size_t>(area.width()) * 4;
         image_.ShowRows(
             area,
-            [&](int y, const uchar* row) {
-                StreamRow(to + (y + offset.y()) * toStride + (area.left() + offset.x()) * 4, row + area.left() * 4, bytes);
-                StreamDone();
+            [to, toStride, from, bytes](int y, const uchar* row) {
+                StreamRow(to + y * toStride, row + from, bytes);
             },
             !DisplayReadsWhilePainting());
         ++framesByRows_;
