@@ -1,7 +1,7 @@
 // The click a player feels: the game on Qt under a real X server, a button pressed and released
 // through XTest, and the time from the release until the screen shows what it opened, read back
-// from the server pixel by pixel. Run under a display of its own (make bench starts one large
-// enough for a 181 x 181 field); the game runs on the main thread, the clicks on another.
+// from the server each time it says it drew. Run under a display of its own (make bench starts
+// one large enough for a 181 x 181 field); the game runs on the main thread, the clicks on another.
 
 #include <QApplication>
 #include <QImage>
@@ -33,7 +33,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -87,8 +89,17 @@ public:
             std::exit(1);
         }
         root_ = DefaultRootWindow(display_);
+        int error = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error)) {
+            std::fprintf(stderr, "the X server cannot say when the screen changed\n");
+            std::exit(1);
+        }
+        damage_ = XDamageCreate(display_, root_, XDamageReportNonEmpty);
     }
-    ~Clicker() { XCloseDisplay(display_); }
+    ~Clicker() {
+        XDamageDestroy(display_, damage_);
+        XCloseDisplay(display_);
+    }
 
     // Milliseconds from each release until the probe shows the opened cell.
     std::vector<double> Run(bool wholeField) {
@@ -252,24 +263,44 @@ private:
         QMetaObject::invokeMethod(qApp, work, Qt::BlockingQueuedConnection);
     }
 
-    // Reads the pixel from the server until it has the colour; every read is a round trip.
+    // Reads the pixel from the server until it has the colour, once at first and then each time
+    // the server says it drew on the screen: read again and again, the pixel would take the
+    // server's time, and on one core the game's and the server's, from the work being timed.
     void WaitFor(int x, int y, unsigned long colour) {
-        const auto start = Clock::now();
+        const auto end = Clock::now() + std::chrono::seconds(20);
         for (;;) {
+            // What is drawn from here on is told by an event, read or not.
+            XDamageSubtract(display_, damage_, None, None);
             XImage* image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
             const unsigned long pixel = image != nullptr ? XGetPixel(image, 0, 0) & 0xFFFFFFu : 0;
             if (image != nullptr) XDestroyImage(image);
             if (pixel == colour) return;
-            if (Clock::now() - start > std::chrono::seconds(20)) {
+            if (!WaitForDrawing(end)) {
                 std::fprintf(stderr, "the pixel at %d,%d never became %06lx (%06lx)\n", x, y, colour, pixel);
                 std::exit(1);
             }
         }
     }
 
+    // Until the server says it drew on the screen; false at `end` without a word.
+    bool WaitForDrawing(Clock::time_point end) {
+        for (;;) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == damageEvent_ + XDamageNotify) return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            if (left <= 0 || poll(&connection, 1, static_cast<int>(left) + 1) <= 0) return false;
+        }
+    }
+
     forms::frmMine& window_;
     Display* display_;
     Window root_;
+    int damageEvent_ = 0;  // the first of the damage extension's events
+    Damage damage_ = 0;    // of the whole screen
 };
 
 double Median(std::vector<double> values) {
