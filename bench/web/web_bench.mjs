@@ -137,15 +137,17 @@ async function openWholeField(browser) {
   const box = await field.boundingBox();
   const times = [];
   for (let k = 0; k < WARM + CLICKS; ++k) {
-    // A field of no mine is won by its first click: the message closes, F3 starts a new game.
-    if (await page.$('.vermo-msgbox .vermo-ok')) {
-      await page.click('.vermo-msgbox .vermo-ok');
-      await page.waitForSelector('.vermo-msgbox', {hidden: true});
-    }
     await page.keyboard.press('F3');
     if (!(await lastCellClosed(field))) throw new Error(`click ${k + 1}: the new game's field is not closed`);
     times.push(await timedClick(page, box.x + 10, box.y + 10));
     if (await lastCellClosed(field)) throw new Error(`click ${k + 1} opened nothing: the field's last cell is still closed`);
+    // A field of no mine is won by its first click: its message opens after the field is shown,
+    // and closes before F3 starts a new game.
+    await page.waitForSelector('.vermo-msgbox .vermo-ok', {visible: true, timeout: 5000}).catch(() => {
+      throw new Error(`click ${k + 1} won no game: no message came`);
+    });
+    await page.click('.vermo-msgbox .vermo-ok');
+    await page.waitForSelector('.vermo-msgbox', {hidden: true});
   }
   await context.close();
   return median(times.slice(WARM));

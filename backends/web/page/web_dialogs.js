@@ -23,7 +23,11 @@ mergeInto(LibraryManager.library, {
     },
     key: function(ev) {
       var form = VermoDialogs.top();
-      if (!form) return;
+      // A backdrop with no window after it is a message still opening: its keys are its own.
+      if (!form) {
+        ev.preventDefault();
+        return;
+      }
       if (ev.key === 'F1' || ev.key === 'F3') {
         ev.preventDefault();
       } else if (ev.key === 'Tab') {
@@ -54,7 +58,21 @@ mergeInto(LibraryManager.library, {
     },
 
     boxes: 0,
+    // A message that follows a change of a canvas opens in the frame after the one that shows the
+    // change, which its layout would hold up; its backdrop keeps the windows from input meanwhile.
     box: function(text, title, done) {
+      var backdrop = VermoDialogs.backdrop(null);
+      var open = function() { VermoDialogs.open(backdrop, text, title, done); };
+      // A hidden page draws no frame to wait for.
+      if (!VermoPage.drawn || document.hidden) return open();
+      // The next frame is asked for only once that frame is out, so nothing runs ahead of it.
+      requestAnimationFrame(function() {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { requestAnimationFrame(open); };
+        channel.port2.postMessage(0);
+      });
+    },
+    open: function(backdrop, text, title, done) {
       var finish = function() {
         backdrop.remove();
         form.el.remove();
@@ -87,7 +105,7 @@ mergeInto(LibraryManager.library, {
       ok.addEventListener('click', finish);
       form.client.appendChild(body);
       form.client.appendChild(ok);
-      var backdrop = VermoDialogs.backdrop(form.el);
+      backdrop.after(form.el);
       form.el.style.display = '';
       var main = VermoPage.mainForm();
       if (main && main.shown) {
@@ -97,10 +115,12 @@ mergeInto(LibraryManager.library, {
       }
       VermoDialogs.enter(form, ok);
     },
+    // Before the window it keeps input for, or last in the desk for a window still to come.
     backdrop: function(before) {
       var backdrop = document.createElement('div');
       backdrop.className = 'vermo-backdrop';
-      before.before(backdrop);
+      if (before) before.before(backdrop);
+      else VermoPage.desk().appendChild(backdrop);
       return backdrop;
     },
   },

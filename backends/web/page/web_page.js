@@ -18,6 +18,7 @@ mergeInto(LibraryManager.library, {
     scale: 1,          // device pixels per picture pixel
     ratio: 1,          // the device pixel ratio the scale was chosen for
     watched: 0,        // the ratio whose change is listened for
+    drawn: false,      // a canvas has changed since the last frame
 
     test: function() { return !!Module['vermoTestBuild']; },
     desk: function() { return document.getElementById('vermo-desk'); },
@@ -337,6 +338,12 @@ mergeInto(LibraryManager.library, {
       });
       return found;
     },
+    // A canvas changes: until the next frame shows it, VermoPage.drawn is set.
+    changed: function() {
+      if (VermoPage.drawn) return;
+      VermoPage.drawn = true;
+      requestAnimationFrame(function() { VermoPage.drawn = false; });
+    },
     present: function(e, canvas, ptr, bw, bh, x, y, w, h) {
       var whole = false;
       if (canvas.width !== bw || canvas.height !== bh) {
@@ -345,6 +352,7 @@ mergeInto(LibraryManager.library, {
         whole = true;
       }
       if (bw === 0 || bh === 0) return;
+      VermoPage.changed();
       var ctx = e.ctx && e.ctxCanvas === canvas ? e.ctx : (e.ctx = canvas.getContext('2d'));
       e.ctxCanvas = canvas;
       var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, bw * bh * 4), bw, bh);
@@ -355,6 +363,7 @@ mergeInto(LibraryManager.library, {
     // picture and its step are made the canvas's pattern once: the picture a step apart on a
     // tile that is clear elsewhere, so the fill leaves what lies between the copies.
     fill: function(id, e, canvas, fills, count) {
+      VermoPage.changed();
       var ctx = e.ctx && e.ctxCanvas === canvas ? e.ctx : (e.ctx = canvas.getContext('2d'));
       e.ctxCanvas = canvas;
       var patterns = e.patterns || (e.patterns = {});
