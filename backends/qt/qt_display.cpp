@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QThread>
 #include <QWindow>
 #include <QWidget>
 #include <cstdlib>
@@ -24,7 +25,10 @@ bool OnX11() {
 }  // namespace
 
 bool ShowsBandsSooner() {
-    static const bool sooner = OnX11() || QGuiApplication::platformName() == QLatin1String("offscreen");
+    // With a single core the game and an X server take turns: the bands would only cost a
+    // frame each, the server copying none of them any sooner.
+    static const bool sooner = (OnX11() && QThread::idealThreadCount() > 1) ||
+                               QGuiApplication::platformName() == QLatin1String("offscreen");
     return sooner;
 }
 

@@ -7,8 +7,9 @@ class QWidget;
 namespace qtui {
 
 // Whether a large change is better shown a band at a time. On X11 the server copies in one
-// band while the next is painted; offscreen nothing is shown, and bands cost nothing. Elsewhere
-// (Wayland) every band would be a frame of its own, with a buffer of its own.
+// band while the next is painted, given a core for each; offscreen nothing is shown, and bands
+// cost nothing. Elsewhere (Wayland) every band would be a frame of its own, with a buffer of its
+// own.
 bool ShowsBandsSooner();
 
 // Whether the display server reads the window's pixels while the next band is painted (X11):
