@@ -134,9 +134,14 @@ export async function clickCell(page, i, j, button = 'left') {
   await page.mouse.up({button});
 }
 
-export async function clickFace(page) {
+// Where on the page the middle of the face lies.
+export async function facePoint(page) {
   const {face} = await handles(page);
-  const at = await pagePoint(face, 15, 15);
+  return pagePoint(face, 15, 15);
+}
+
+export async function clickFace(page) {
+  const at = await facePoint(page);
   await page.mouse.click(at.x, at.y);
 }
 
@@ -167,6 +172,11 @@ export async function fieldBox(page) {
 export async function fieldPixels(page) {
   const {field} = await handles(page);
   return field.evaluate((c) => Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data));
+}
+
+// What the field tells a screen reader: its size, the mines left and how the game stands.
+export async function fieldState(page) {
+  return page.$eval('[aria-label="Поле"]', (el) => el.getAttribute('aria-description'));
 }
 
 export async function records(page) {

@@ -9,7 +9,7 @@ import {describe, test} from 'node:test';
 
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
-  LEVEL1_MINES, clickFace, fieldPixels, lastClick, menu, openGame, rndFor, tick, waitForMessage, winGame, withBrowser,
+  LEVEL1_MINES, clickFace, fieldPixels, fieldState, lastClick, menu, openGame, rndFor, tick, waitForMessage, winGame, withBrowser,
 } from './game.mjs';
 
 const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
@@ -40,10 +40,6 @@ async function keys(page, ...names) {
       await page.keyboard.press(name);
     }
   }
-}
-
-async function fieldState(page) {
-  return page.$eval('[aria-label="Поле"]', (el) => el.getAttribute('aria-description'));
 }
 
 async function openMenu(page) {

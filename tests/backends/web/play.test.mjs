@@ -3,15 +3,16 @@
 // windows, where they open and the keys they keep from the game behind them; a touch tap and
 // hold, and the gestures that are neither (a swipe, a pinch, a second finger, a cancel) leaving
 // the field as it was; a scripted
-// game won, its best time in localStorage at once and in "Лучшие игроки" after a reload; F12.
+// game won, its best time in localStorage at once and in "Лучшие игроки" after a reload; a
+// win's message opening a frame after the win is shown, nothing reaching the game meanwhile; F12.
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
-  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, cellPoint, clickCell, clickFace, displayDigits,
-  faceHeight, fieldBox, fieldPixels, lastClick, menu, openGame, pressCell, records, releaseAt, rndFor, tick, waitForMessage, winGame,
-  withBrowser,
+  CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, cellPoint, clickCell, clickFace, customField,
+  displayDigits, faceHeight, facePoint, fieldBox, fieldPixels, fieldState, lastClick, menu, openGame, pressCell, records,
+  releaseAt, rndFor, tick, waitForMessage, winGame, withBrowser,
 } from './game.mjs';
 
 const SCRIPTED = rndFor(LEVEL1_MINES, 9, 9);
@@ -281,6 +282,98 @@ for (const name of BROWSERS) {
       await page.waitForSelector(winners, {visible: true});
       const [pic1] = await page.$$(`${winners} canvas.vermo-canvas`);
       assert.deepEqual(await canvasArea(pic1, 2, 2, 38, 21), shownTime);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    // A custom field's win opens its message from the winning release itself, in the task that
+    // drew the opened field (a level's win first keeps its best time). Until the frame after the
+    // one that shows the field, only the message's backdrop is there: neither a click, hit where
+    // a mouse's would land, nor the game's keys may reach the game, and the keys are kept from
+    // the browser as well. The about box follows no drawing and opens at once.
+    test('a win\'s message opens a frame after the field shows the win, its backdrop keeping clicks and keys from the game meanwhile', async () => {
+      const page = await openGame(state, {search: SCRIPTED});
+      // The custom game draws the same script: the same ten mines, on a field of the same size.
+      await customField(page, 9, 9, 10);
+      await page.waitForFunction(() => document.querySelector('[aria-label="Поле"]').getAttribute('aria-description')
+        .endsWith('идёт игра'), {polling: 20});
+      await tick(page, 2);
+      const timer = await displayDigits(page, 'timer');
+      for (const [i, j] of LEVEL1_MINES) await clickCell(page, i, j, 'right');
+      const gap = await page.evaluate((cell, face) => {
+        const click = (at) => {
+          const target = document.elementFromPoint(at.x, at.y);
+          const init = {clientX: at.x, clientY: at.y, button: 0, detail: 1, bubbles: true, cancelable: true, view: window};
+          target.dispatchEvent(new MouseEvent('mousedown', {...init, buttons: 1}));
+          target.dispatchEvent(new MouseEvent('mouseup', init));
+          target.dispatchEvent(new MouseEvent('click', init));
+          return target.className;
+        };
+        // Whether the page kept the key from the browser.
+        const key = (name) => !(document.activeElement || document.body).dispatchEvent(
+          new KeyboardEvent('keydown', {key: name, code: name, bubbles: true, cancelable: true}));
+        const canvas = document.elementFromPoint(cell.x, cell.y);
+        window.vermoOpenedAt = null;
+        let frames = 0;
+        new MutationObserver((_, observer) => {
+          if (!document.querySelector('.vermo-msgbox')) return;
+          window.vermoOpenedAt = frames;
+          observer.disconnect();
+        }).observe(document.body, {childList: true, subtree: true});
+        // The release that opens every cell left: the flags hold all the mines.
+        click(cell);
+        // Asked for after the message's own wait began: a message opened in the first frame
+        // is seen there before this count.
+        const count = () => {
+          ++frames;
+          if (window.vermoOpenedAt === null) requestAnimationFrame(count);
+        };
+        requestAnimationFrame(count);
+        const won = {
+          pixels: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data),
+          state: document.querySelector('[aria-label="Поле"]').getAttribute('aria-description'),
+        };
+        return {
+          won, hits: [click(cell), click(face)], keys: [key('F3'), key('F1')],
+          opened: document.querySelectorAll('.vermo-msgbox').length,
+        };
+      }, await cellPoint(page, 1, 1), await facePoint(page));
+      assert.ok(gap.won.state.endsWith('игра выиграна'), gap.won.state);
+      assert.deepEqual({hits: gap.hits, keys: gap.keys, opened: gap.opened},
+        {hits: ['vermo-backdrop', 'vermo-backdrop'], keys: [true, true], opened: 0});
+
+      const unchanged = async () => {
+        assert.deepEqual(await fieldPixels(page), gap.won.pixels);
+        assert.deepEqual(await displayDigits(page, 'timer'), timer);
+        assert.equal(await fieldState(page), gap.won.state);
+      };
+      await waitForMessage(page, 'Вы выиграли!');
+      const {frame, ...shown} = await page.evaluate(() => ({
+        frame: window.vermoOpenedAt,
+        boxes: document.querySelectorAll('.vermo-msgbox').length,
+        backdrops: document.querySelectorAll('.vermo-backdrop').length,
+        focus: document.activeElement.matches('.vermo-msgbox .vermo-ok'),
+      }));
+      // Not in the frame that shows the win, whose layout it would hold up.
+      assert.ok(frame >= 1, 'opened in the frame that shows the win');
+      assert.deepEqual(shown, {boxes: 1, backdrops: 1, focus: true});
+      await unchanged();
+      await page.click('.vermo-msgbox .vermo-ok');
+      await page.waitForSelector('.vermo-msgbox', {hidden: true});
+      assert.equal(await page.$('.vermo-backdrop'), null);
+      await unchanged();
+
+      // Once a frame has shown every change, the about box has nothing to wait for.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const about = await page.evaluate(() => {
+        const kept = !document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'F1', code: 'F1', bubbles: true, cancelable: true}));
+        return {kept, caption: document.querySelector('.vermo-msgbox')?.getAttribute('data-caption') ?? null,
+          focus: document.activeElement.matches('.vermo-msgbox .vermo-ok')};
+      });
+      assert.deepEqual(about, {kept: true, caption: 'Об программе', focus: true});
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('.vermo-msgbox', {hidden: true});
+      await unchanged();
       assert.deepEqual(page.problems, []);
       await page.close();
     });
