@@ -168,6 +168,29 @@ void CopyRow(uchar* to, const uchar* from, std::int32_t bytes) {
         std::memcpy(to, from, static_cast<std::size_t>(bytes));
 }
 
+// Cells side by side that show the same picture: its row is read once and laid down in each.
+void RepeatRow(uchar* to, const uchar* from, std::int32_t bytes, std::int32_t copies) {
+#if defined(__SSE2__)
+    if (bytes == 68) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        std::uint32_t e;
+        std::memcpy(&e, from + 64, 4);
+        for (std::int32_t n = 0; n < copies; ++n, to += 68) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), d);
+            std::memcpy(to + 64, &e, 4);
+        }
+        return;
+    }
+#endif
+    for (std::int32_t n = 0; n < copies; ++n, to += bytes) CopyRow(to, from, bytes);
+}
+
 }  // namespace
 
 void GatheredPaints::Sort(Sorted which) {
@@ -290,7 +313,10 @@ template <class Rows>
 void GatheredPaints::CopyCrossedRow(Rows& rows, std::vector<Crossing>& crossing, int y, int& firstEnd) {
     uchar* const line = rows.Begin(y);
     for (Crossing& c : crossing) {
-        CopyRow(line + c.offset, c.from, c.bytes);
+        if (c.copies == 1)
+            CopyRow(line + c.offset, c.from, c.bytes);
+        else
+            RepeatRow(line + c.offset, c.from, c.bytes, c.copies);
         c.from += c.stride;
     }
     rows.End(y, line);
@@ -319,7 +345,16 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
                 const Held& held = cellPictures_[shows[column]];
                 const int right = std::min(left + held.width, width) - 1, bottom = std::min(top + held.height, height) - 1;
                 if (right < left || bottom < y) continue;
-                out[count++] = {held.bits + (y - top) * held.stride, held.stride, left * 4, (right - left + 1) * 4, bottom, column};
+                const uchar* const bits = held.bits + (y - top) * held.stride;
+                const int bytes = (right - left + 1) * 4;
+                // Right after the last one, the same picture as far down: one more copy of it.
+                if (Crossing* const before = count > 0 ? out + count - 1 : nullptr;
+                    before != nullptr && before->from == bits && before->bytes == bytes && before->bottom == bottom &&
+                    before->offset + before->bytes * before->copies == left * 4) {
+                    ++before->copies;
+                    continue;
+                }
+                out[count++] = {bits, held.stride, left * 4, bytes, bottom, column};
             }
         }
         crossing.resize(count);
@@ -356,7 +391,7 @@ struct MadeRows {
                 return;
             }
             if (c.offset > at) bare->push_back({at, c.offset - at});
-            at = c.offset + c.bytes;
+            at = c.offset + c.bytes * c.copies;
         }
         if (at < width * 4) bare->push_back({at, width * 4 - at});
     }

@@ -107,6 +107,7 @@ private:
         std::int32_t bytes;         // of each row
         std::int32_t bottom;        // its last row in the image
         std::int32_t order;         // among the gathered paints
+        std::int32_t copies = 1;    // of each row, side by side: cells in a row showing the same
     };
 
     // What one worker keeps while it copies rows.
