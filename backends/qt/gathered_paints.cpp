@@ -335,10 +335,12 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
         // A row of cells at a time: what each shows, clipped to the image, is looked up once.
         const int row = y / pitch, top = row * pitch, last = std::min(to, top + pitch - 1);
         std::size_t count = 0;
+        // Written in place, a row of cells' worth at once: pushed one at a time, the checks cost more.
+        // The place only grows, as constructing a row's worth afresh for each row costs a pass.
+        std::vector<Crossing>& written = scratch.merged;
         if (row < madeRows_) {
-            // Written in place, a row of cells' worth at once: pushed one at a time, the checks cost more.
-            crossing.resize(static_cast<std::size_t>(madeColumns_));
-            Crossing* const out = crossing.data();
+            if (written.size() < static_cast<std::size_t>(madeColumns_)) written.resize(static_cast<std::size_t>(madeColumns_));
+            Crossing* const out = written.data();
             const std::uint16_t* shows = cellShows_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(madeColumns_);
             for (int column = 0, left = 0; column < madeColumns_ && left < width; ++column, left += pitch) {
                 if (shows[column] == NoCellPicture) continue;
@@ -357,7 +359,7 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
                 out[count++] = {bits, held.stride, left * 4, bytes, bottom, column};
             }
         }
-        crossing.resize(count);
+        crossing.assign(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(count));
         rows.Crossed(crossing);
         int firstEnd = FirstEnd(crossing);
         for (; y <= last; ++y) CopyCrossedRow(rows, crossing, y, firstEnd);
