@@ -13,6 +13,7 @@
 #include "backends/win32/win32_image.h"
 #include "backends/win32/win32_text_box.h"
 #include "backends/win32/win32_units.h"
+#include "tests/backends/win32/child_id.h"
 #include "tests/backends/win32/win32_fixture.h"
 
 namespace {
@@ -38,16 +39,9 @@ struct Object {
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    static VARIANT Self() {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = CHILDID_SELF;
-        return v;
-    }
     std::string Read(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
         BSTR text = nullptr;
-        if (object == nullptr || (object->*get)(Self(), &text) != S_OK || text == nullptr) return "";
+        if (object == nullptr || (object->*get)(ChildId(CHILDID_SELF), &text) != S_OK || text == nullptr) return "";
         std::string utf8 = win32ui::Utf8(text);
         SysFreeString(text);
         return utf8;
@@ -59,7 +53,7 @@ struct Object {
     LONG Variant(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
         VARIANT out;
         VariantInit(&out);
-        if (object == nullptr || (object->*get)(Self(), &out) != S_OK || out.vt != VT_I4) return -1;
+        if (object == nullptr || (object->*get)(ChildId(CHILDID_SELF), &out) != S_OK || out.vt != VT_I4) return -1;
         return out.lVal;
     }
     LONG Role() const { return Variant(&IAccessible::get_accRole); }
@@ -190,14 +184,6 @@ TEST_F(Win32Accessibility, ChildrenAreReadInTheOrderOfTheWindow) {
     EXPECT_EQ(read, (std::vector<std::string>{"Вермо", "Осталось мин: 10", "Новая игра", "Время: 0", "Поле"}));
 }
 
-VARIANT ChildId(LONG id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
 // The field is a table whose cells are child ids of its one object: no window, no object each.
 TEST_F(Win32Accessibility, TheFieldsCellsAreChildIdsWhereTheMousePlaysThem) {
     window_->mnuGameNew->Click();
@@ -286,7 +272,7 @@ TEST_F(Win32Accessibility, AfterALossTheFacesDefaultActionStartsANewGame) {
     EXPECT_EQ(face.Description(), "грустное лицо: игра проиграна");
     EXPECT_EQ(face.DefaultAction(), "Нажать");
     ASSERT_NE(face.object, nullptr);
-    EXPECT_EQ(face.object->accDoDefaultAction(Object::Self()), S_OK);
+    EXPECT_EQ(face.object->accDoDefaultAction(ChildId(CHILDID_SELF)), S_OK);
     EXPECT_TRUE(m::blnPlaying);
     EXPECT_EQ(face.Description(), "весёлое лицо");
     EXPECT_EQ(Object(HwndOf(C().picGame)).Description(), "9 на 9, осталось мин: 10, идёт игра");

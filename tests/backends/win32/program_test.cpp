@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/backends/win32/child_id.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,17 +123,9 @@ std::string Utf8(const wchar_t* text) {
     return utf8;
 }
 
-VARIANT Id(LONG id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
 std::string NameOf(IAccessible* object, LONG id) {
     BSTR name = nullptr;
-    object->get_accName(Id(id), &name);
+    object->get_accName(ChildId(id), &name);
     std::string utf8 = Utf8(name);
     SysFreeString(name);
     return utf8;
@@ -140,7 +134,7 @@ std::string NameOf(IAccessible* object, LONG id) {
 LONG VariantOf(IAccessible* object, LONG id, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) {
     VARIANT out;
     VariantInit(&out);
-    return (object->*get)(Id(id), &out) == S_OK && out.vt == VT_I4 ? out.lVal : -1;
+    return (object->*get)(ChildId(id), &out) == S_OK && out.vt == VT_I4 ? out.lVal : -1;
 }
 
 IAccessible* ClientObject(HWND hwnd) {
@@ -162,7 +156,7 @@ void Walk(HWND hwnd, std::vector<std::pair<std::string, LONG>>& read) {
         object->get_accChildCount(&count);
         for (LONG k = 1; k <= count && role != ROLE_SYSTEM_TABLE; ++k) {
             IDispatch* dispatch = nullptr;
-            if (object->get_accChild(Id(k), &dispatch) != S_OK || dispatch == nullptr) {
+            if (object->get_accChild(ChildId(k), &dispatch) != S_OK || dispatch == nullptr) {
                 read.emplace_back(NameOf(object, k), VariantOf(object, k, &IAccessible::get_accRole));
                 continue;
             }
@@ -215,7 +209,7 @@ TEST(ProgramObjects, ReachAToolInAnotherProcess) {
     POINT corner{4 * 17 * scale, 2 * 17 * scale};
     ClientToScreen(fieldWindow, &corner);
     LONG x = 0, y = 0, w = 0, h = 0;
-    EXPECT_EQ(field->accLocation(&x, &y, &w, &h, Id(id)), S_OK);
+    EXPECT_EQ(field->accLocation(&x, &y, &w, &h, ChildId(id)), S_OK);
     EXPECT_EQ(std::vector<LONG>({x, y, w, h}), std::vector<LONG>({corner.x, corner.y, 17 * scale, 17 * scale}));
     VARIANT hit;
     VariantInit(&hit);
