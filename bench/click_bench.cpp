@@ -316,6 +316,18 @@ void Report(const char* what, const std::vector<double>& times, double goal) {
                 *high, times.size(), goal, median <= goal ? "met" : "NOT MET");
 }
 
+// A floor's median and spread, after what it times.
+void ReportFloor(const char* what, const std::vector<double>& times) {
+    const auto [low, high] = std::minmax_element(times.begin(), times.end());
+    std::printf("  %s, %.2f ms (%.2f-%.2f)\n", what, Median(times), *low, *high);
+}
+
+// The game's median over a floor's, against the goal of 1.25x.
+void ReportRatio(const char* what, const std::vector<double>& times, const std::vector<double>& floor, const char* floorName) {
+    const double ratio = Median(times) / Median(floor);
+    std::printf("  %-44s %6.2fx  (1.25, %s) %s\n", what, ratio, floorName, ratio <= 1.25 ? "met" : "NOT MET");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -353,26 +365,15 @@ int main(int argc, char* argv[]) {
     Report("release opening all of a 181 x 181 field", whole, 8.0);
     Report("release opening one cell of it", one, 1.0);
     if (!server.empty()) {
-        const auto [low, high] = std::minmax_element(server.begin(), server.end());
-        std::printf("  of which no client can save: the X server's own copy of such a field, %.2f ms (%.2f-%.2f)\n",
-                    Median(server), *low, *high);
+        ReportFloor("of which no client can save: the X server's own copy of such a field", server);
         // The floor of the whole-field click: a bare client of the same server sending the same
         // pixels in the same bands.
-        const double ratio = Median(whole) / Median(server);
-        std::printf("  %-44s %6.2fx  (1.25, the bare client's copy above) %s\n", "release opening all of it / the bare client",
-                    ratio, ratio <= 1.25 ? "met" : "NOT MET");
+        ReportRatio("release opening all of it / the bare client", whole, server, "the bare client's copy above");
     }
-    if (!writingServer.empty()) {
-        const auto [low, high] = std::minmax_element(writingServer.begin(), writingServer.end());
-        std::printf("  the same bare client filling each band just before it sends it, %.2f ms (%.2f-%.2f)\n", Median(writingServer),
-                    *low, *high);
-    }
+    if (!writingServer.empty()) ReportFloor("the same bare client filling each band just before it sends it", writingServer);
     if (!bareCell.empty()) {
-        const auto [low, high] = std::minmax_element(bareCell.begin(), bareCell.end());
-        std::printf("  a bare client's release painting one cell, %.2f ms (%.2f-%.2f)\n", Median(bareCell), *low, *high);
-        const double ratio = Median(one) / Median(bareCell);
-        std::printf("  %-44s %6.2fx  (1.25, the bare client's cell above) %s\n", "release opening one cell / the bare client",
-                    ratio, ratio <= 1.25 ? "met" : "NOT MET");
+        ReportFloor("a bare client's release painting one cell", bareCell);
+        ReportRatio("release opening one cell / the bare client", one, bareCell, "the bare client's cell above");
     }
     return status;
 }
