@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "backends/qt/qt_picture.h"
 #include "backends/qt/qt_picture_box.h"
 #include "backends/qt/qt_system.h"
+#include "backends/qt/row_workers.h"
 #include "core/mdlFunctions.h"
 #include "platform/system.h"
 #include "ui/frmMine.h"
@@ -80,6 +82,54 @@ Probe ProbeCell(forms::frmMine& window, int column, int row, const char* before,
     std::fprintf(stderr, "%s and %s do not differ\n", before, after);
     std::exit(1);
 }
+
+// Fills a band of an image on a few threads, the caller one of them, each its share of the
+// rows; the others wait awake for the next band, so none has to be woken.
+class BandFillers {
+public:
+    BandFillers(int threads, char* pixels, std::size_t row) : threads_(threads), pixels_(pixels), row_(row) {
+        for (int part = 1; part < threads_; ++part)
+            helpers_.emplace_back([this, part] {
+                for (unsigned seen = 0;;) {
+                    unsigned band;
+                    while ((band = band_.load(std::memory_order_acquire)) == seen) std::this_thread::yield();
+                    if (band == Stop) return;
+                    seen = band;
+                    FillPart(part);
+                    done_.fetch_add(1, std::memory_order_release);
+                }
+            });
+    }
+    ~BandFillers() {
+        band_.store(Stop, std::memory_order_release);
+        for (std::thread& helper : helpers_) helper.join();
+    }
+
+    // Returns once rows [top, top + rows) all show `colour` in every byte.
+    void operator()(int top, int rows, int colour) {
+        top_ = top, rows_ = rows, colour_ = colour;
+        done_.store(0, std::memory_order_relaxed);
+        band_.fetch_add(1, std::memory_order_release);
+        FillPart(0);
+        while (done_.load(std::memory_order_acquire) != threads_ - 1) std::this_thread::yield();
+    }
+
+private:
+    static constexpr unsigned Stop = ~0u;
+
+    void FillPart(int part) const {
+        const int from = top_ + rows_ * part / threads_, to = top_ + rows_ * (part + 1) / threads_;
+        std::memset(pixels_ + row_ * static_cast<std::size_t>(from), colour_, row_ * static_cast<std::size_t>(to - from));
+    }
+
+    const int threads_;
+    char* const pixels_;
+    const std::size_t row_;
+    int top_ = 0, rows_ = 0, colour_ = 0;  // the band, written before band_ moves on
+    std::atomic<unsigned> band_ = 0;
+    std::atomic<int> done_ = 0;  // helpers done with the band
+    std::vector<std::thread> helpers_;
+};
 
 class Clicker {
 public:
@@ -156,12 +206,12 @@ public:
         XDestroyImage(shown);
     }
 
-    // What the server alone takes to copy a field's worth of new pixels into a window of its
-    // size, sent in bands as the game sends them: the part of the click no client can save.
-    // With `writing`, the client also fills each band just before it sends it, as the least a
-    // client that makes its pixels during the click must do; on one core it shares the core
-    // with the server, as the game does.
-    std::vector<double> ServerCopies(int width, int height, bool writing = false) {
+    // A bare client's whole-field click: each band of new pixels sent to the server as soon as
+    // it is made. With `fillers` at 0 the pixels are written before the timer starts, which
+    // leaves the server's own copy, the part no client can save. Otherwise the client fills each
+    // band during the click on that many threads, itself one of them, as the game's row workers
+    // do on the same cores; on one core it shares the core with the server, as the game does.
+    std::vector<double> ServerCopies(int width, int height, int fillers) {
         std::vector<double> times;
         const int screen = DefaultScreen(display_);
         XShmSegmentInfo segment{};
@@ -178,25 +228,30 @@ public:
             shmctl(segment.shmid, IPC_RMID, nullptr);
             const GC gc = DefaultGC(display_, screen);
             const auto row = static_cast<std::size_t>(image->bytes_per_line);
+            BandFillers fill(std::max(1, fillers), image->data, row);
             for (int n = 0; n < Clicks; ++n) {
-                if (!writing) std::memset(image->data, 0x40 + n, row * static_cast<std::size_t>(height));
+                const int colour = 0x40 + n;
+                if (fillers == 0) std::memset(image->data, colour, row * static_cast<std::size_t>(height));
                 const auto start = Clock::now();
                 for (int top = 0; top < height; top += 256) {
-                    if (writing) std::memset(image->data + row * static_cast<std::size_t>(top), 0x40 + n, row * static_cast<std::size_t>(std::min(256, height - top)));
-                    XShmPutImage(display_, window, gc, image, 0, top, 0, top, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(std::min(256, height - top)), False);
+                    const int rows = std::min(256, height - top);
+                    if (fillers > 0) fill(top, rows, colour);
+                    XShmPutImage(display_, window, gc, image, 0, top, 0, top, static_cast<unsigned>(width), static_cast<unsigned>(rows), False);
                     XFlush(display_);
                 }
                 XSync(display_, False);
                 times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                // The pixels the server copied are the ones written, or the time is of something else.
-                XImage* corner = XGetImage(display_, window, width - 1, height - 1, 1, 1, AllPlanes, ZPixmap);
-                const unsigned long shown = corner != nullptr ? XGetPixel(corner, 0, 0) & 0xFFu : 0;
-                if (corner != nullptr) XDestroyImage(corner);
-                if (shown != static_cast<unsigned long>(0x40 + n)) {
-                    std::fprintf(stderr, "the bare client's window shows %02lx, not %02x\n", shown, 0x40 + n);
-                    std::exit(1);
+                // Every row the server shows is the one written, or the time is of something else.
+                XImage* column = XGetImage(display_, window, width - 1, 0, 1, static_cast<unsigned>(height), AllPlanes, ZPixmap);
+                for (int y = 0; y < height; ++y) {
+                    const unsigned long shown = column != nullptr ? XGetPixel(column, 0, y) & 0xFFFFFFu : 0;
+                    if (shown != 0x010101ul * static_cast<unsigned long>(colour)) {
+                        std::fprintf(stderr, "the bare client's window shows %06lx on row %d, not %06lx\n", shown, y,
+                                     0x010101ul * static_cast<unsigned long>(colour));
+                        std::exit(1);
+                    }
                 }
+                if (column != nullptr) XDestroyImage(column);
             }
             XShmDetach(display_, &segment);
         }
@@ -341,18 +396,18 @@ int main(int argc, char* argv[]) {
     if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const std::string folder = pattern;
 
-    std::vector<double> whole, one, server, writingServer, bareCell;
+    std::vector<double> whole, one, server, filling, bareCell;
     std::thread clicks;
     app::QtStart start;
     start.system = [&folder] { return std::make_unique<ClickSystem>(folder); };
     start.shown = [&](forms::frmMine& window) {
-        clicks = std::thread([&window, &whole, &one, &server, &writingServer, &bareCell] {
+        clicks = std::thread([&window, &whole, &one, &server, &filling, &bareCell] {
             Clicker clicker(window);
             whole = clicker.Run(true);
             clicker.CheckScreenShowsTheField();
             one = clicker.Run(false);
-            server = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS);
-            writingServer = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS, true);
+            server = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS, 0);
+            filling = clicker.ServerCopies(Side * m::CELL_PIXELS, Side * m::CELL_PIXELS, qtui::RowWorkers::Parts());
             bareCell = clicker.BareCellClicks();
             clicker.End();
         });
@@ -364,13 +419,16 @@ int main(int argc, char* argv[]) {
     std::printf("\nGoals of the click, on the screen (median, at most):\n");
     Report("release opening all of a 181 x 181 field", whole, 8.0);
     Report("release opening one cell of it", one, 1.0);
-    if (!server.empty()) {
-        ReportFloor("of which no client can save: the X server's own copy of such a field", server);
-        // The floor of the whole-field click: a bare client of the same server sending the same
-        // pixels in the same bands.
-        ReportRatio("release opening all of it / the bare client", whole, server, "the bare client's copy above");
+    if (!server.empty()) ReportFloor("of which no client can save: the X server's own copy of such a field", server);
+    if (!filling.empty()) {
+        // The floor of the whole-field click: a bare client of the same server making the same
+        // pixels during the click, on the game's number of threads, and sending them in bands.
+        char what[96];
+        std::snprintf(what, sizeof what, "a bare client filling each band on %d thread%s and sending it", qtui::RowWorkers::Parts(),
+                      qtui::RowWorkers::Parts() == 1 ? "" : "s");
+        ReportFloor(what, filling);
+        ReportRatio("release opening all of it / the bare client", whole, filling, "the bare client's filling above");
     }
-    if (!writingServer.empty()) ReportFloor("the same bare client filling each band just before it sends it", writingServer);
     if (!bareCell.empty()) {
         ReportFloor("a bare client's release painting one cell", bareCell);
         ReportRatio("release opening one cell / the bare client", one, bareCell, "the bare client's cell above");
