@@ -16,7 +16,10 @@ export async function launch(name, {javascript = true, env, ratio} = {}) {
       browser: 'chrome',
       executablePath: '/usr/bin/chromium',
       ...headed,
+      // The address bar's popup is a page of the browser's own, loaded anew for each window and
+      // never shown here; on one core it took the core from the page under test.
       args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none', '--hide-scrollbars',
+        '--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup,PreloadTopChromeWebUI',
         ...(javascript ? [] : ['--blink-settings=scriptEnabled=false']),
         ...(env ? ['--kiosk', '--no-first-run', '--window-position=0,0', '--disable-features=Translate'] : []),
         ...(ratio ? [`--force-device-scale-factor=${ratio}`] : [])],
