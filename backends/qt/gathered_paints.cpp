@@ -26,7 +26,9 @@ std::size_t MostKept(QSize size) { return std::max<std::size_t>(4096, std::size_
 
 void StreamRow(uchar* to, const uchar* from, std::size_t bytes) {
 #if defined(__SSE2__)
-    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+    // The streamed stores start on a cache line of their own: a line that some stores write
+    // through the cache and others past it is first pushed out of the cache, and that is slow.
+    const std::size_t head = std::min(bytes, (64 - reinterpret_cast<std::uintptr_t>(to) % 64) % 64);
     std::memcpy(to, from, head);
     to += head, from += head, bytes -= head;
     for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {

@@ -205,6 +205,27 @@ INSTANTIATE_TEST_SUITE_P(GatheredPaints, KeptPaints,
                                            KeptCase{"AnywhereOnlyRead", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A row streamed past the cache lands whole and alone wherever it starts and ends in a cache
+// line: the bytes before the first whole line and after the last go the ordinary way.
+TEST(StreamRow, CopiesEveryByteAndNoOtherWhateverTheAlignment) {
+    std::vector<uchar> from(1200), to(1400);
+    for (std::size_t n = 0; n < from.size(); ++n) from[n] = static_cast<uchar>(n * 7 + 1);
+    for (int start = 0; start < 64; ++start)
+        for (const int offset : {0, 4, 13})
+            for (const int bytes : {0, 1, 4, 15, 16, 60, 63, 64, 65, 127, 128, 200, 1000}) {
+                std::fill(to.begin(), to.end(), uchar{0});
+                // From a line's start, so `start` is the place in the line the row begins at.
+                uchar* const line = to.data() + (64 - reinterpret_cast<std::uintptr_t>(to.data()) % 64) % 64;
+                qtui::StreamRow(line + start, from.data() + offset, static_cast<std::size_t>(bytes));
+                qtui::StreamDone();
+                for (std::ptrdiff_t n = 0; n < static_cast<std::ptrdiff_t>(to.size()); ++n) {
+                    const std::ptrdiff_t at = n - (line + start - to.data());
+                    const uchar expected = at >= 0 && at < bytes ? from[static_cast<std::size_t>(offset + at)] : uchar{0};
+                    ASSERT_EQ(to[static_cast<std::size_t>(n)], expected) << "row of " << bytes << " bytes at " << start << " in a line, byte " << at;
+                }
+            }
+}
+
 // Every part of every round runs once, whether there are more parts than threads or fewer.
 TEST(RowWorkers, RunEveryPartOnceInEveryRound) {
     qtui::RowWorkers workers;
