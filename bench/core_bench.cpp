@@ -37,7 +37,7 @@ public:
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
     }
-    // Taken as a real surface takes a batch: in one call.
+    // Taken as a real surface takes a batch.
     void PaintPictures(std::span<const PictureAt> paints) override {
         painted += static_cast<std::int64_t>(paints.size());
         benchmark::DoNotOptimize(paints.data());
@@ -236,10 +236,16 @@ void BM_ScanFillFloor(benchmark::State& state) {
     std::vector<std::uint8_t> marks(framed), counts(framed), counted(static_cast<std::size_t>(w) + 2);
     std::vector<std::int32_t> seeds;
     seeds.reserve(static_cast<std::size_t>(w * h));
-    std::vector<platform::PictureBox::PictureAt> paints;
-    paints.reserve(static_cast<std::size_t>(w * h));
-    const std::array<platform::Picture, 2> pictures{};  // the empty cell's and a number's
     std::int64_t painted = 0;
+    // Handed on a block at a time, as the cascade hands its paints to the surface.
+    std::array<platform::PictureBox::PictureAt, 512> paints;
+    std::size_t inBlock = 0;
+    const auto handOn = [&] {
+        painted += static_cast<std::int64_t>(inBlock);
+        benchmark::DoNotOptimize(paints.data());
+        inBlock = 0;
+    };
+    const std::array<platform::Picture, 2> pictures{};  // the empty cell's and a number's
     for (auto _ : state) {
         std::fill(marks.begin(), marks.end(), std::uint8_t{1});
         for (int i = 1; i <= w; ++i) std::fill_n(marks.begin() + i * stride + 1, h, std::uint8_t{0});
@@ -281,22 +287,23 @@ void BM_ScanFillFloor(benchmark::State& state) {
                 }
             }
         }
-        paints.clear();
         for (int i = 1; i <= w; ++i) {
             const float x = m::CellCorner(i);
             for (int j = 1; j <= h; ++j) {
                 const std::int32_t c = i * stride + j;
                 if (mark[c] == 2) {
                     cell[c] = m::CELL_EMPTY;
-                    paints.push_back({&pictures[0], x, m::CellCorner(j)});
+                    paints[inBlock++] = {&pictures[0], x, m::CellCorner(j)};
                 } else if (mark[c] == 1) {
                     if (cell[c] != m::CELL_FLAG) cell[c] = count[c];
-                    paints.push_back({&pictures[1], x, m::CellCorner(j)});
+                    paints[inBlock++] = {&pictures[1], x, m::CellCorner(j)};
+                } else {
+                    continue;
                 }
+                if (inBlock == paints.size()) handOn();
             }
         }
-        painted += static_cast<std::int64_t>(paints.size());
-        benchmark::DoNotOptimize(paints.data());
+        handOn();
         benchmark::DoNotOptimize(cells.data());
     }
     if (painted != state.iterations() * w * h || cells[static_cast<std::size_t>(w * stride + h)] != m::CELL_EMPTY)

@@ -7,6 +7,7 @@
 #endif
 
 #include "core/mdlFunctions.h"
+#include "core/paint_blocks.h"
 
 namespace mdlFunctions {
 
@@ -146,9 +147,8 @@ __attribute__((aligned(64))) void OpenCells(std::int16_t column, std::int16_t ro
     }
 
     int flagsTaken = 0;
-    // Handed over together: one call for the region instead of one per cell.
-    static std::vector<platform::PictureBox::PictureAt> paints;
-    paints.clear();
+    // Handed over a block at a time rather than one call per cell.
+    PaintBlocks paints(field);
     for (int i = firstColumn; i <= lastColumn; ++i) {
         const float x = CellCorner(i);
         const std::int32_t first = i * stride;
@@ -162,10 +162,10 @@ __attribute__((aligned(64))) void OpenCells(std::int16_t column, std::int16_t ro
             } else {
                 continue;
             }
-            paints.push_back({&pictures.For(cell[c]), x, CellCorner(j)});
+            paints.Add(pictures.For(cell[c]), x, CellCorner(j));
         }
     }
-    field.PaintPictures(paints);
+    paints.Flush();
     TellCellsChanged(firstColumn, 1, lastColumn, height);
 
     // A flag the cascade takes away no longer counts against the mines.

@@ -1,6 +1,5 @@
-#include <vector>
-
 #include "core/mdlFunctions.h"
+#include "core/paint_blocks.h"
 #include "platform/system.h"
 
 namespace mdlFunctions {
@@ -27,13 +26,10 @@ void DrawField() {
     field.SetWidth(FieldLength(intWidth, w.picNull->Width()));
     field.SetHeight(FieldLength(intHeight, w.picNull->Height()));
     field.Cls();
-    // Kept between calls, as the cascade's: a large field's new game allocates nothing after the first.
-    static std::vector<platform::PictureBox::PictureAt> cells;
-    cells.clear();
-    cells.reserve(static_cast<std::size_t>(intWidth * intHeight));
+    PaintBlocks cells(field);
     for (int i = 1; i <= intWidth; ++i)
-        for (int j = 1; j <= intHeight; ++j) cells.push_back({&closed, CellCorner(i), CellCorner(j)});
-    field.PaintPictures(cells);
+        for (int j = 1; j <= intHeight; ++j) cells.Add(closed, CellCorner(i), CellCorner(j));
+    cells.Flush();
     TellCellsChanged(1, 1, intWidth, intHeight);
 }
 
