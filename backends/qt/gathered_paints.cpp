@@ -224,9 +224,7 @@ bool GatheredPaints::MakeCells() {
     const int columns = kept_.right / pitch + 1, rows = kept_.bottom / pitch + 1;
     // The cells are brought up to date with the paints since the last time, unless the grid changed.
     if (pitch != madePitch_ || columns != madeColumns_ || rows != madeRows_) {
-        stacks_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-        cellSizes_.assign(stacks_.size(), 0);
-        cellShows_.assign(stacks_.size(), NoCellPicture);
+        cellShows_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), NoCellPicture);
         madeUpTo_ = 0;
         madePitch_ = pitch, madeColumns_ = columns, madeRows_ = rows;
     }
@@ -237,32 +235,39 @@ bool GatheredPaints::MakeCells() {
     };
     starts(cellOfX_, kept_.right);
     starts(cellOfY_, kept_.bottom);
-    // Each cell's pictures, up to four, the newest in the lowest byte, and the size they cover;
-    // one that covers all the others starts the cell anew.
+    // A cell's pictures, up to four, the newest in the lowest byte, are those of the picture it
+    // shows, and so is the size they cover: no record of its own per cell to bring in from memory.
+    // A picture that covers all the others starts the cell anew.
     std::uint32_t lastStack = 0, lastPicture = 0;  // neighbours mostly show the same
+    std::uint32_t lastShown = NoCellPicture + 1, lastPainted = 0;  // and are painted over with the same
+    // Painted column by column, the cells are met a row's width apart, each on a line of its
+    // own: when many change, all the lines are asked for at once rather than waited on one by one.
+    if (paints_.size() - madeUpTo_ >= cellShows_.size() / 4)
+        for (std::size_t at = 0; at < cellShows_.size(); at += 64 / sizeof(std::uint16_t)) __builtin_prefetch(cellShows_.data() + at, 1);
     for (std::size_t n = madeUpTo_; n < paints_.size(); ++n) {
         const Paint& p = paints_[n];
         if (p.x < 0 || p.y < 0 || p.x > kept_.right || p.y > kept_.bottom) return offGrid_ = true, false;
         const std::int32_t column = cellOfX_[static_cast<std::size_t>(p.x)], row = cellOfY_[static_cast<std::size_t>(p.y)];
         if (column < 0 || row < 0) return offGrid_ = true, false;
-        // Column by column, as a field is painted, so the cells are visited in memory order.
-        const std::size_t cell = static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row);
-        std::uint32_t& stack = stacks_[cell];
-        std::uint32_t& size = cellSizes_[cell];
+        std::uint16_t& shows = cellShows_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+        // The same picture over what the last cell showed: it shows what the last one does now.
+        if (shows == lastShown && p.picture == lastPainted) {
+            shows = static_cast<std::uint16_t>(lastPicture);
+            continue;
+        }
+        lastShown = shows, lastPainted = p.picture;
         const Held& held = pictures_[p.picture];
-        const auto width = static_cast<std::uint32_t>(held.width), height = static_cast<std::uint32_t>(held.height);
-        if (width >= (size & 0xFFFFu) && height >= size >> 16) {
-            stack = p.picture + 1;
-            size = width | height << 16;
-        } else if (stack >> 24 != 0) {
-            return offGrid_ = true, false;
-        } else {
-            stack = stack << 8 | (p.picture + 1);
-            size = std::max(width, size & 0xFFFFu) | std::max(height, size >> 16) << 16;
+        std::uint32_t stack = p.picture + 1;
+        if (shows != NoCellPicture) {
+            const Held& was = cellPictures_[shows];
+            if (held.width < was.width || held.height < was.height) {
+                stack = cellStacks_[shows];
+                if (stack >> 24 != 0) return offGrid_ = true, false;
+                stack = stack << 8 | (p.picture + 1);
+            }
         }
         if (stack != lastStack) lastPicture = CellPicture(stack), lastStack = stack;
-        cellShows_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)] =
-            static_cast<std::uint16_t>(lastPicture);
+        shows = static_cast<std::uint16_t>(lastPicture);
     }
     madeUpTo_ = paints_.size();
     return true;

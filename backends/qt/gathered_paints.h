@@ -186,12 +186,10 @@ private:
     // Every kept paint lies in a cell: the rows are made from the cells, not the sorted paints.
     bool cellsReady_ = false;
     static constexpr std::uint16_t NoCellPicture = 0xFFFF;
-    std::vector<std::uint16_t> cellShows_;   // of each cell, row by row: its picture, or none
+    std::vector<std::uint16_t> cellShows_;   // of each cell, row by row, up to the paint madeUpTo_: its picture, or none
     std::vector<Held> cellPictures_;
     std::vector<std::uint32_t> cellStacks_;  // of each of cellPictures_, kept until the next fill
     std::vector<QImage> madePictures_;       // their pixels
-    std::vector<std::uint32_t> stacks_;      // of each cell, up to the paint madeUpTo_
-    std::vector<std::uint32_t> cellSizes_;   // what each cell's pictures cover, width | height << 16
     std::size_t madeUpTo_ = 0;
     int madePitch_ = 0, madeColumns_ = 0, madeRows_ = 0;
     bool offGrid_ = false;  // a paint kept lies off the grid: no cells until the next fill
