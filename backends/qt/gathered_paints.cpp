@@ -536,10 +536,11 @@ void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& 
     const bool pending = !Empty();
     // A large change over most of the width, or any after a fill, is made from the kept paints.
     if (stale_ || (keeping_ && pending && Large(image, box))) {
+        const int parts = PartsFor(image, from, to, intoImage ? 2 : 1);
+        if (parts > 1 && sorted_ != Sorted::All) RowWorkers::Shared().Expect();
         Sort(Sorted::All);
         uchar* const bits = intoImage ? image.bits() : nullptr;
         const qsizetype stride = image.bytesPerLine();
-        const int parts = PartsFor(image, from, to, intoImage ? 2 : 1);
         RowWorkers::Shared().Run(parts, [&](int part) {
             Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
             scratch.row.resize(static_cast<std::size_t>(rowBytes));

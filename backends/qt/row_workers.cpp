@@ -14,11 +14,13 @@ constexpr int MostParts = 4;  // beyond this, memory, not the cores, sets the pa
 
 // How long a thread stays awake for what it waits on before it sleeps.
 constexpr auto AwakeFor = std::chrono::microseconds(100);
+// How long one woken for work on its way waits awake for it: the caller gathers what to copy first.
+constexpr auto AwakeForExpected = std::chrono::microseconds(500);
 
 // Returns once `ready` holds or the time awake is over, yielding the core to anyone else meanwhile.
 template <class Ready>
-void StayAwakeUntil(const Ready& ready) {
-    const auto until = std::chrono::steady_clock::now() + AwakeFor;
+void StayAwakeUntil(const Ready& ready, std::chrono::microseconds awake = AwakeFor) {
+    const auto until = std::chrono::steady_clock::now() + awake;
     while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
@@ -79,15 +81,35 @@ void RowWorkers::Run(int parts, const std::function<void(int)>& work) {
     work_ = nullptr;
 }
 
+void RowWorkers::Expect() {
+    {
+        std::lock_guard lock(mutex_);
+        if (threads_.empty()) return;
+        ++expected_;
+    }
+    // One thread woken here wakes the others, so the caller pays for waking one.
+    wake_.notify_one();
+}
+
 void RowWorkers::Serve() {
-    unsigned served = 0;
+    unsigned served = 0, expected = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
+        const bool coming = expected != expected_;
+        expected = expected_;
         lock.unlock();
-        StayAwakeUntil([&] { return round_.load() != served; });
+        StayAwakeUntil([&] { return round_.load() != served; }, coming ? AwakeForExpected : AwakeFor);
         lock.lock();
-        wake_.wait(lock, [&] { return stopping_ || (round_ != served && taken_ < parts_); });
+        wake_.wait(lock, [&] { return stopping_ || expected != expected_ || (round_ != served && taken_ < parts_); });
         if (stopping_) return;
+        if (round_ == served || taken_ == parts_) {  // woken for work still on its way
+            if (expected != expected_) {
+                lock.unlock();
+                wake_.notify_all();
+                lock.lock();
+            }
+            continue;
+        }
         served = round_;
         while (taken_ < parts_) {
             const int part = taken_++;

@@ -32,6 +32,9 @@ public:
     // Runs work(0) ... work(parts - 1), at once where there are threads for it, and returns
     // when all have run. One part runs on the calling thread, with no thread started for it.
     void Run(int parts, const std::function<void(int)>& work);
+    // Work for the threads is on its way: they wake now and wait awake for it a while, so that
+    // their waking hides under what the caller does first.
+    void Expect();
 
 private:
     void Serve();
@@ -46,6 +49,7 @@ private:
     // a sleeping thread takes longer than that to wake.
     std::atomic<int> finished_ = 0;
     std::atomic<unsigned> round_ = 0;  // a new round of work, so a worker never takes a part twice
+    unsigned expected_ = 0;  // rounds announced by Expect, changed under the mutex
     bool stopping_ = false;
 };
 

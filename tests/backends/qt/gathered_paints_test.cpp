@@ -226,19 +226,22 @@ TEST(StreamRow, CopiesEveryByteAndNoOtherWhateverTheAlignment) {
             }
 }
 
-// Every part of every round runs once, whether there are more parts than threads or fewer.
+// Every part of every round runs once, whether there are more parts than threads or fewer, and
+// whether the threads were woken ahead for it, more than once, or for a round that never came.
 TEST(RowWorkers, RunEveryPartOnceInEveryRound) {
     qtui::RowWorkers workers;
     // A worker that misses its caller would leave Run waiting for ever.
     const testsupport::TimeBound bound("RowWorkers::Run, every part once in every round");
     for (const int parts : {0, 1, 2, 3, qtui::RowWorkers::Parts(), qtui::RowWorkers::Parts() + 5, 40}) {
         for (int round = 0; round < 200; ++round) {
+            for (int expect = 0; expect < round % 4; ++expect) workers.Expect();
             std::vector<std::atomic<int>> runs(static_cast<std::size_t>(parts));
             workers.Run(parts, [&](int part) { runs[static_cast<std::size_t>(part)].fetch_add(1); });
             for (int part = 0; part < parts; ++part)
                 ASSERT_EQ(runs[static_cast<std::size_t>(part)].load(), 1) << parts << " parts, round " << round << ", part " << part;
         }
     }
+    workers.Expect();  // and the threads still end with the pool
 }
 
 // The caller's own part ends first and a worker's part after it: the worker must wake the
