@@ -76,6 +76,12 @@ struct VermoFill {
     int pw, ph, ox, oy, sx, sy;
 };
 void vermo_canvas_fill(int id, const VermoFill* fills, int count);
+// Fills the element's whole canvas with `under`'s picture laid edge to edge every (sx, sy) from
+// (ox, oy), `over`'s picture on each copy, (over.ox, over.oy) from its corner: one opaque tile,
+// so the browser need not keep what the canvas showed. The canvas takes over's w x h first if it
+// differs; otherwise only the pictures and their corners are read.
+// The page calls vermo_on_idle as after vermo_canvas_fill.
+void vermo_canvas_cover(int id, const VermoFill* over, const VermoFill* under);
 
 // A label: caption ("&" marks the access key, shown underlined), colour, font (family empty:
 // the form's default font; size in points), alignment (0 left, 1 centre), single-line border,

@@ -11,6 +11,8 @@ namespace {
 // many fills waiting, they are painted into the pixels (each fill costs the page a pass).
 constexpr long long kLeastFilledPx = 256 * 256;
 constexpr std::size_t kMostFills = 32;
+// Past this many rectangles painted over the known picture, it is no longer worth knowing.
+constexpr std::size_t kMostOtherwise = 4;
 
 platform::PixelRect Within(platform::PixelRect r, platform::PixelRect clip) {
     const int x0 = std::max(r.left, clip.left), y0 = std::max(r.top, clip.top);
@@ -32,6 +34,8 @@ bool Holds(platform::PixelRect outer, platform::PixelRect inner) {
            inner.top + inner.height <= outer.top + outer.height;
 }
 
+int Mod(int a, int m) { return (a % m + m) % m; }
+
 }  // namespace
 
 WebPictureBox::WebPictureBox(int parent, int inset)
@@ -50,6 +54,7 @@ void WebPictureBox::Placed() {
     const int keptH = std::max(0, std::min(at.height, pixels_.height) - 2 * b);
     platform::KeepWhatWasPainted(grown.View(), pixels_.View(), back_, {b, b, keptW, keptH});
     pixels_ = std::move(grown);
+    tiled_.reset();
     DrawBorder();
 }
 
@@ -66,6 +71,7 @@ void WebPictureBox::DrawBorder() {
     Keep(0, 0, 0, 0);
     if (BorderPx() > 0 && w > 0 && h > 0)
         for (const platform::EdgeFill& f : platform::SunkenEdge(w, h)) pixels_.Fill(f.x, f.y, f.width, f.height, ToRgba(f.colour));
+    tiled_.reset();  // a border that grew reaches over what was the inside
     Changed(0, 0, w, h);
 }
 
@@ -113,6 +119,7 @@ void WebPictureBox::Paint(const platform::Picture& picture, int x, int y) {
     }
     CatchUp();
     pixels_.Copy(p, x + b, y + b, Inside());
+    Overpaint(tiled_, {x + b, y + b, p.width, p.height});
     Changed(x + b, y + b, p.width, p.height);
 }
 
@@ -197,6 +204,7 @@ void WebPictureBox::CatchUp() {
     DropCovered();
     for (std::size_t k = 0; k < fills_.size(); ++k) {
         Apply(fills_[k]);
+        Track(tiled_, fills_[k]);
         if (k >= sent_) Changed(fills_[k].at.left, fills_[k].at.top, fills_[k].at.width, fills_[k].at.height);
     }
     fills_.clear();
@@ -211,6 +219,68 @@ void WebPictureBox::Apply(const Fill& fill) {
     const Pixels& p = *PixelsOf(fill.picture);
     for (int c = 0; c < fill.cols; ++c)
         for (int r = 0; r < fill.rows; ++r) pixels_.Copy(p, fill.ox + c * fill.sx, fill.oy + r * fill.sy, fill.at);
+}
+
+// A fill of one picture edge to edge over all that is known makes it known afresh; the known
+// picture laid again on its own places makes what it covers known again.
+void WebPictureBox::Track(std::optional<Tiled>& tiled, const Fill& fill) {
+    const int pw = fill.picture.WidthPx(), ph = fill.picture.HeightPx();
+    const bool edgeToEdge = fill.picture && (fill.cols == 1 || fill.sx == pw) && (fill.rows == 1 || fill.sy == ph);
+    if (edgeToEdge && (!tiled || Holds(fill.at, tiled->at))) {
+        tiled = Tiled{fill.at, fill.picture, fill.ox, fill.oy, {}};
+        return;
+    }
+    if (edgeToEdge && tiled && fill.picture == tiled->picture && Mod(fill.ox - tiled->ox, pw) == 0 &&
+        Mod(fill.oy - tiled->oy, ph) == 0) {
+        std::erase_if(tiled->otherwise, [&](platform::PixelRect r) { return Holds(fill.at, r); });
+        return;
+    }
+    Overpaint(tiled, fill.at);
+}
+
+void WebPictureBox::Overpaint(std::optional<Tiled>& tiled, platform::PixelRect painted) {
+    if (!tiled || !Overlap(painted, tiled->at)) return;
+    if (tiled->otherwise.size() == kMostOtherwise)
+        tiled.reset();
+    else
+        tiled->otherwise.push_back(painted);
+}
+
+// A browser that shows a canvas may keep what it showed and copy the whole canvas at the next
+// draw that leaves some of it; an opaque draw over all of it needs no copy.
+bool WebPictureBox::CoverWhole() {
+    if (sent_ != 0 || fills_.empty() || !tiled_) return false;
+    const Fill& over = fills_.back();
+    const long long canvasPx = static_cast<long long>(pixels_.width) * pixels_.height;
+    if (!over.picture || 4LL * over.at.width * over.at.height < 3 * canvasPx) return false;
+    std::optional<Tiled> under = tiled_;
+    for (std::size_t k = 0; k + 1 < fills_.size(); ++k) {
+        // Outside the last fill, what the pixels hold is what the canvas is to show.
+        if (!Holds(over.at, fills_[k].at)) return false;
+        Track(under, fills_[k]);
+    }
+    if (!under || !under->otherwise.empty() || !Holds(under->at, over.at)) return false;
+    const int tw = under->picture.WidthPx(), th = under->picture.HeightPx();
+    const int pw = over.picture.WidthPx(), ph = over.picture.HeightPx();
+    const int dx = Mod(over.ox - under->ox, tw), dy = Mod(over.oy - under->oy, th);
+    if ((over.cols > 1 && over.sx != tw) || (over.rows > 1 && over.sy != th) || dx + pw > tw || dy + ph > th)
+        return false;
+    const WebPicture* top = WebPictureOf(over.picture);
+    const WebPicture* bottom = WebPictureOf(under->picture);
+    const int w = pixels_.width, h = pixels_.height;
+    const VermoFill o{0, 0, w, h, 0, top->Serial(), top->Image().Bytes(), pw, ph, dx, dy, tw, th};
+    const VermoFill u{0, 0, w, h, 0, bottom->Serial(), bottom->Image().Bytes(), tw, th, under->ox, under->oy, tw, th};
+    vermo_canvas_cover(Id(), &o, &u);
+    const platform::PixelRect a = over.at;
+    const int right = a.left + a.width, below = a.top + a.height;
+    for (const platform::PixelRect r : {platform::PixelRect{0, 0, w, a.top}, platform::PixelRect{0, below, w, h - below},
+                                        platform::PixelRect{0, a.top, a.left, a.height},
+                                        platform::PixelRect{right, a.top, w - right, a.height}})
+        if (r.width > 0 && r.height > 0)
+            vermo_canvas_present(Id(), pixels_.Bytes(), w, h, r.left, r.top, r.width, r.height);
+    changedW_ = changedH_ = 0;
+    sent_ = fills_.size();
+    return true;
 }
 
 void WebPictureBox::Keep(int x, int y, int w, int h) {
@@ -294,6 +364,7 @@ void WebPictureBox::Present() {
     const platform::PixelRect changed{changedX_, changedY_, changedW_, changedH_};
     for (std::size_t k = 0; changedW_ > 0 && k < sent_; ++k)
         if (Overlap(fills_[k].at, changed)) CatchUp();
+    if (CoverWhole()) return;
     if (changedW_ > 0) {
         vermo_canvas_present(Id(), pixels_.Bytes(), pixels_.width, pixels_.height, changedX_, changedY_, changedW_,
                              changedH_);
@@ -341,6 +412,7 @@ void WebPictureBox::OnTouchCancel() {
     CatchUp();
     for (auto c = covered_.rbegin(); c != covered_.rend(); ++c) {
         pixels_.Copy(c->under, c->x, c->y, {0, 0, pixels_.width, pixels_.height});
+        Overpaint(tiled_, {c->x, c->y, c->under.width, c->under.height});
         Changed(c->x, c->y, c->under.width, c->under.height);
     }
     covered_.clear();

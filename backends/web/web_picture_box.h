@@ -50,6 +50,19 @@ private:
         int ox, oy, sx, sy, cols, rows;
     };
     static bool Covers(const Fill& over, const Fill& under);
+    // What the pixels are known to show without reading them: one picture laid edge to edge over
+    // a rectangle, but for the rectangles painted otherwise since.
+    struct Tiled {
+        platform::PixelRect at;
+        platform::Picture picture;
+        int ox, oy;
+        std::vector<platform::PixelRect> otherwise;
+    };
+    static void Track(std::optional<Tiled>& tiled, const Fill& fill);
+    static void Overpaint(std::optional<Tiled>& tiled, platform::PixelRect painted);
+    // The last fill, over most of the canvas with the known picture between its copies, drawn as
+    // one opaque tile over the whole canvas and what lies outside it copied; false if it cannot be.
+    bool CoverWhole();
     platform::PixelRect Inside() const;
     void Paint(const platform::Picture& picture, int x, int y);
     void AddFill(const platform::Picture& picture, const Pixels& pixels, int x, int y);
@@ -77,6 +90,7 @@ private:
     bool undoable_ = false;   // covered_ holds all that the pending press painted
 
     Pixels pixels_;
+    std::optional<Tiled> tiled_;  // of the pixels, not of the fills yet to reach them
     // Painted since the pixels last caught up, oldest first; the first sent_ the canvas shows.
     std::vector<Fill> fills_;
     std::size_t sent_ = 0;

@@ -62,6 +62,28 @@ mergeInto(LibraryManager.library, {
         }
     }
   },
+  // The whole canvas: the under picture edge to edge from its corner, the over one on each copy.
+  vermo_canvas_cover: function(id, over, under) {
+    var e = VermoTestPage.elements[id];
+    if (!e) return;
+    e.covers = (e.covers || 0) + 1;
+    var o = over >> 2, u = under >> 2;
+    // Every pixel is drawn: the canvas takes the pixels' size first.
+    if (!e.pixels || e.pw !== HEAP32[o + 2] || e.pixels.length !== HEAP32[o + 2] * HEAP32[o + 3] * 4) {
+      e.pixels = new Uint8Array(HEAP32[o + 2] * HEAP32[o + 3] * 4);
+      e.pw = HEAP32[o + 2];
+    }
+    var out = new Uint32Array(e.pixels.buffer);
+    var tw = HEAP32[u + 7], th = HEAP32[u + 8], ox = HEAP32[u + 9], oy = HEAP32[u + 10];
+    var below = HEAPU32[u + 6] >> 2, above = HEAPU32[o + 6] >> 2;
+    var pw = HEAP32[o + 7], ph = HEAP32[o + 8], dx = HEAP32[o + 9], dy = HEAP32[o + 10];
+    for (var row = 0; row < out.length / e.pw; ++row)
+      for (var col = 0; col < e.pw; ++col) {
+        var tx = ((col - ox) % tw + tw) % tw, ty = ((row - oy) % th + th) % th;
+        var onTop = tx >= dx && tx < dx + pw && ty >= dy && ty < dy + ph;
+        out[row * e.pw + col] = onTop ? HEAPU32[above + (ty - dy) * pw + tx - dx] : HEAPU32[below + ty * tw + tx];
+      }
+  },
   vermo_label_caption: function(id, caption) {},
   vermo_label_style: function(id, rgb, family, points, italic, bold, centre, border, transparent) {},
   vermo_label_measure: function(id, w, h) { HEAP32[w >> 2] = 0; HEAP32[h >> 2] = 0; },
@@ -113,6 +135,10 @@ mergeInto(LibraryManager.library, {
     if (!e || !e.pixels) return 0;
     var at = (y * e.pw + x) * 4;
     return (e.pixels[at] | e.pixels[at + 1] << 8 | e.pixels[at + 2] << 16 | e.pixels[at + 3] << 24) >>> 0;
+  },
+  vermo_test_covers: function(id) {
+    var e = VermoTestPage.elements[id];
+    return e && e.covers || 0;
   },
   vermo_test_timer_running: function(id) { return VermoTestPage.timers[id] !== undefined ? 1 : 0; },
   vermo_test_has_focus: function(id) {

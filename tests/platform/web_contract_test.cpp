@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 
 extern "C" {
 std::uint32_t vermo_test_pixel(int id, int x, int y);
+int vermo_test_covers(int id);
 int vermo_test_timer_running(int id);
 int vermo_test_has_focus(int id);
 void vermo_test_tab(int form);
@@ -150,6 +152,30 @@ struct Expected {
     }
 };
 
+using Paints = std::vector<platform::PictureBox::PictureAt>;
+
+// A 340 x 300 picture box of pixels on a form of its own, and what it should show.
+struct Surface {
+    std::unique_ptr<platform::Form> form = platform::Sys().NewForm(nullptr);
+    platform::PictureBox& box = Placed(*form);
+    int id = static_cast<webui::WebPictureBox&>(box).Id();
+    Expected expected{340, 300};
+
+    static platform::PictureBox& Placed(platform::Form& form) {
+        form.SetClientSize(9000, 9000);
+        platform::PictureBox& box = form.AddPictureBox();
+        box.SetScaleMode(platform::ScaleMode::Pixels);
+        box.Move(0, 0, 340 * 15, 300 * 15);
+        form.Show();
+        return box;
+    }
+    void Paint(const Paints& paints) {
+        box.PaintPictures(paints);
+        for (const auto& p : paints) expected.Paint(*p.picture, static_cast<int>(p.x), static_cast<int>(p.y));
+        webui::PresentAll();
+    }
+};
+
 }  // namespace
 
 // The large paints of a new game and of a cascade reach the page as fills of one picture laid a
@@ -158,19 +184,14 @@ struct Expected {
 TEST(WebPictureBoxFills, ShowWhatThePaintsOneAtATimeShow) {
     webui::WebSystem system;
     contract::Installed installed{system};
-    const std::unique_ptr<platform::Form> form = platform::Sys().NewForm(nullptr);
     const platform::Picture closed = platform::Sys().LoadPicture("picNull");
     const platform::Picture open = platform::Sys().LoadPicture("picNumber0");
     const platform::Picture one = platform::Sys().LoadPicture("picNumber1");
     const platform::Picture flag = platform::Sys().LoadPicture("imgFlag");
-    form->SetClientSize(9000, 9000);
-    platform::PictureBox& box = form->AddPictureBox();
-    box.SetScaleMode(platform::ScaleMode::Pixels);
-    box.Move(0, 0, 340 * 15, 300 * 15);
-    form->Show();
-    const int id = static_cast<webui::WebPictureBox&>(box).Id();
-    Expected expected(340, 300);
-    using Paints = std::vector<platform::PictureBox::PictureAt>;
+    Surface surface;
+    platform::PictureBox& box = surface.box;
+    const int id = surface.id;
+    Expected& expected = surface.expected;
     // A grid running off the right and the bottom, 17 pixels a cell.
     const auto grid = [](const std::function<const platform::Picture*(int, int)>& at) {
         Paints paints;
@@ -179,11 +200,7 @@ TEST(WebPictureBoxFills, ShowWhatThePaintsOneAtATimeShow) {
                 if (const platform::Picture* p = at(i, j)) paints.push_back({p, 17.0f * i, 17.0f * j});
         return paints;
     };
-    const auto paint = [&](const Paints& paints) {
-        box.PaintPictures(paints);
-        for (const auto& p : paints) expected.Paint(*p.picture, static_cast<int>(p.x), static_cast<int>(p.y));
-        webui::PresentAll();
-    };
+    const auto paint = [&](const Paints& paints) { surface.Paint(paints); };
     const auto one_cell = [&](const platform::Picture& p, int i, int j) {
         box.PaintPicture(p, 17.0f * i, 17.0f * j);
         expected.Paint(p, 17 * i, 17 * j);
@@ -226,6 +243,65 @@ TEST(WebPictureBoxFills, ShowWhatThePaintsOneAtATimeShow) {
         for (int x = 2; x < 338; ++x) grown.words[static_cast<std::size_t>(y) * 341 + x] = expected.words[static_cast<std::size_t>(y) * 340 + x];
     webui::PresentAll();
     EXPECT_EQ(grown.Differs(id), "") << "grown after fills the pixels had not caught up with";
+}
+
+// A field opened whole over a new game the pixels hold is drawn over the whole canvas at once,
+// the closed cells' edges between the opened pictures; anything else painted over the closed
+// cells since keeps it to the fills. Either way the page shows what the paints one at a time show.
+TEST(WebPictureBoxFills, AFieldOpenedWholeShowsWhatThePaintsOneAtATimeShow) {
+    webui::WebSystem system;
+    contract::Installed installed{system};
+    const platform::Picture closed = platform::Sys().LoadPicture("picNull");
+    const platform::Picture open = platform::Sys().LoadPicture("picNumber0");
+    const platform::Picture pressed = platform::Sys().LoadPicture("imgPressed");
+    const platform::Picture flag = platform::Sys().LoadPicture("imgFlag");
+    struct Step {
+        const platform::Picture* picture;  // null: the pixels catch up
+        int x, y;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> between;  // after the new game, before the field opens
+        bool caughtUp;              // the pixels hold the new game
+        int openedAt;               // the opened pictures' offset from the closed cells
+        bool whole;
+    };
+    const std::vector<Case> cases{
+        {"the pressed cell closed again", {{&pressed, 51, 68}, {&closed, 51, 68}}, true, 0, true},
+        {"the pressed cell caught up, then closed", {{&pressed, 51, 68}, {nullptr, 0, 0}, {&closed, 51, 68}}, true, 0, true},
+        {"opened a pixel right of and below the closed cells", {}, true, 1, true},
+        {"a pressed cell left under", {{&pressed, 51, 68}}, true, 0, false},
+        {"a flag across the lines", {{&flag, 9, 9}, {nullptr, 0, 0}}, true, 0, false},
+        {"five cells pressed", {{&pressed, 0, 0}, {&pressed, 17, 0}, {&pressed, 34, 0}, {&pressed, 51, 0}, {&pressed, 68, 0}},
+         true, 0, false},
+        {"the new game not caught up", {}, false, 0, false},
+    };
+    // A grid running off the right and the bottom, 17 pixels a cell.
+    const auto grid = [](const platform::Picture& p, int at) {
+        Paints paints;
+        for (int i = 0; i < 21; ++i)
+            for (int j = 0; j < 19; ++j) paints.push_back({&p, 17.0f * i + at, 17.0f * j + at});
+        return paints;
+    };
+    for (const Case& c : cases) {
+        Surface s;
+        s.box.Cls();
+        s.Paint(grid(closed, 0));
+        if (c.caughtUp) vermo_on_idle(s.id);
+        for (const Step& step : c.between) {
+            if (step.picture == nullptr)
+                vermo_on_idle(s.id);
+            else
+                s.Paint({{step.picture, static_cast<float>(step.x), static_cast<float>(step.y)}});
+        }
+        const int coversBefore = vermo_test_covers(s.id);
+        s.Paint(grid(open, c.openedAt));
+        EXPECT_EQ(s.expected.Differs(s.id), "") << c.what;
+        EXPECT_EQ(vermo_test_covers(s.id) > coversBefore, c.whole) << c.what;
+        vermo_on_idle(s.id);
+        s.Paint({{&flag, 17.0f * 2, 17.0f * 3}});
+        EXPECT_EQ(s.expected.Differs(s.id), "") << c.what << ", then a flag once the pixels have caught up";
+    }
 }
 
 namespace contract {

@@ -344,6 +344,12 @@ mergeInto(LibraryManager.library, {
       VermoPage.drawn = true;
       requestAnimationFrame(function() { VermoPage.drawn = false; });
     },
+    // The element's drawing context, kept while it draws on the same canvas.
+    context: function(e, canvas) {
+      if (!e.ctx || e.ctxCanvas !== canvas) e.ctx = canvas.getContext('2d');
+      e.ctxCanvas = canvas;
+      return e.ctx;
+    },
     present: function(e, canvas, ptr, bw, bh, x, y, w, h) {
       var whole = false;
       if (canvas.width !== bw || canvas.height !== bh) {
@@ -353,8 +359,7 @@ mergeInto(LibraryManager.library, {
       }
       if (bw === 0 || bh === 0) return;
       VermoPage.changed();
-      var ctx = e.ctx && e.ctxCanvas === canvas ? e.ctx : (e.ctx = canvas.getContext('2d'));
-      e.ctxCanvas = canvas;
+      var ctx = VermoPage.context(e, canvas);
       var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, bw * bh * 4), bw, bh);
       if (whole) ctx.putImageData(data, 0, 0);
       else ctx.putImageData(data, 0, 0, x, y, w, h);
@@ -364,8 +369,7 @@ mergeInto(LibraryManager.library, {
     // tile that is clear elsewhere, so the fill leaves what lies between the copies.
     fill: function(id, e, canvas, fills, count) {
       VermoPage.changed();
-      var ctx = e.ctx && e.ctxCanvas === canvas ? e.ctx : (e.ctx = canvas.getContext('2d'));
-      e.ctxCanvas = canvas;
+      var ctx = VermoPage.context(e, canvas);
       var patterns = e.patterns || (e.patterns = {});
       for (var k = 0; k < count; ++k) {
         var f = (fills >> 2) + 13 * k;
@@ -395,8 +399,50 @@ mergeInto(LibraryManager.library, {
         ctx.fillRect(x - ox, y - oy, w, h);
         ctx.setTransform(1, 0, 0, 1, 0, 0);
       }
-      // The game's own pixels catch up once the frame showing the fills is out and the page
-      // has nothing else to do.
+      VermoPage.catchUpLater(id, e);
+    },
+    // vermo_canvas_cover: the two pictures made one tile of a canvas with no alpha, which the
+    // browser knows to be opaque, so that a fill with it may replace what the canvas showed.
+    cover: function(id, e, canvas, over, under) {
+      var o = over >> 2, u = under >> 2;
+      // It draws every pixel: the canvas may take the pixels' size first.
+      if (canvas.width !== HEAP32[o + 2] || canvas.height !== HEAP32[o + 3]) {
+        canvas.width = HEAP32[o + 2];
+        canvas.height = HEAP32[o + 3];
+      }
+      VermoPage.changed();
+      var ctx = VermoPage.context(e, canvas);
+      var patterns = e.patterns || (e.patterns = {});
+      var tw = HEAP32[u + 7], th = HEAP32[u + 8], dx = HEAP32[o + 9], dy = HEAP32[o + 10];
+      var key = HEAP32[o + 5] + ' over ' + HEAP32[u + 5] + ' ' + dx + ' ' + dy;
+      var pattern = patterns[key];
+      if (!pattern) {
+        var tile = document.createElement('canvas');
+        tile.width = 4 * tw;
+        tile.height = 4 * th;
+        var tileCtx = tile.getContext('2d', {alpha: false});
+        var picture = function(f) {
+          var pw = HEAP32[f + 7], ph = HEAP32[f + 8];
+          return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice(), pw, ph);
+        };
+        var below = picture(u), above = picture(o);
+        for (var i = 0; i < 4; ++i)
+          for (var j = 0; j < 4; ++j) {
+            tileCtx.putImageData(below, i * tw, j * th);
+            tileCtx.putImageData(above, i * tw + dx, j * th + dy);
+          }
+        pattern = patterns[key] = ctx.createPattern(tile, 'repeat');
+      }
+      var ox = HEAP32[u + 9], oy = HEAP32[u + 10];
+      ctx.setTransform(1, 0, 0, 1, ox, oy);
+      ctx.fillStyle = pattern;
+      ctx.fillRect(-ox, -oy, canvas.width, canvas.height);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      VermoPage.catchUpLater(id, e);
+    },
+    // The game's own pixels catch up once the frame showing the fills is out and the page
+    // has nothing else to do.
+    catchUpLater: function(id, e) {
       if (e.idle) return;
       e.idle = true;
       var idle = function() {
@@ -530,6 +576,10 @@ mergeInto(LibraryManager.library, {
   vermo_canvas_fill: function(id, fills, count) {
     var e = VermoPage.elements[id];
     if (e) VermoPage.fill(id, e, e.kind === 1 ? e.back : e.el, fills, count);
+  },
+  vermo_canvas_cover: function(id, over, under) {
+    var e = VermoPage.elements[id];
+    if (e) VermoPage.cover(id, e, e.kind === 1 ? e.back : e.el, over, under);
   },
 
   vermo_label_caption: function(id, caption) {

@@ -63,7 +63,7 @@ const MAIN = '.vermo-form[data-caption="Вермо"]';
 
 // The main window's surfaces: the field, and in the top panel the mines, the face, the time.
 // The field is the last shown surface of the client area, made after the top panel.
-async function handles(page) {
+export async function handles(page) {
   const field = (await page.$$(`${MAIN} .vermo-client > canvas.vermo-canvas:not([style*="display: none"])`)).at(-1);
   const [mines, face, timer] = await page.$$(`${MAIN} .vermo-inside > canvas`);
   return {field, mines, face, timer};

@@ -11,7 +11,7 @@ import {describe, test} from 'node:test';
 import {BROWSERS} from '../../../scripts/web/browsers.mjs';
 import {
   CLOSED, FLAGGED, LEVEL1_MINES, OPENED, PRESSED, canvasArea, cellLook, cellPoint, clickCell, clickFace, customField,
-  displayDigits, faceHeight, facePoint, fieldBox, fieldPixels, fieldState, lastClick, menu, openGame, pressCell, records,
+  displayDigits, faceHeight, facePoint, fieldBox, fieldPixels, fieldState, handles, lastClick, menu, openGame, pressCell, records,
   releaseAt, rndFor, tick, waitForMessage, winGame, withBrowser,
 } from './game.mjs';
 
@@ -374,6 +374,57 @@ for (const name of BROWSERS) {
       await page.keyboard.press('Escape');
       await page.waitForSelector('.vermo-msgbox', {hidden: true});
       await unchanged();
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    // A field opened whole over a new game the page has caught up with is drawn over the whole
+    // canvas at once; one opened in the task of its new game goes as fills over the closed cells.
+    // Both show the same pixels.
+    test('a field opened whole shows the same pixels drawn at once as drawn over the closed cells', async () => {
+      const page = await openGame(state, {width: 800, height: 700});
+      await customField(page, 20, 20, 0);
+      const {field} = await handles(page);
+      await field.evaluate((canvas) => {
+        window.vermoCovers = 0;
+        const fillRect = CanvasRenderingContext2D.prototype.fillRect;
+        CanvasRenderingContext2D.prototype.fillRect = function(x, y, w, h) {
+          const t = this.getTransform();
+          if (this.canvas === canvas && x + t.e <= 0 && y + t.f <= 0 && x + t.e + w >= canvas.width && y + t.f + h >= canvas.height)
+            ++window.vermoCovers;
+          return fillRect.call(this, x, y, w, h);
+        };
+      });
+      const won = async () => {
+        await waitForMessage(page, 'Вы выиграли!');
+        const shown = {pixels: await fieldPixels(page), covers: await page.evaluate(() => window.vermoCovers),
+          corners: [await cellLook(page, 1, 1), await cellLook(page, 20, 20)]};
+        await page.click('.vermo-msgbox .vermo-ok');
+        await page.waitForSelector('.vermo-msgbox', {hidden: true});
+        return shown;
+      };
+
+      await page.keyboard.press('F3');
+      // The new game's fills reach the game's own pixels once a frame has shown them and the page is idle.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestIdleCallback(() => done()))));
+      await pressCell(page, 4, 7);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await page.mouse.up();
+      const atOnce = await won();
+      assert.equal(atOnce.covers, 1, 'the field opened over a caught-up new game was not drawn at once');
+      assert.deepEqual(atOnce.corners, [OPENED, OPENED]);
+
+      await field.evaluate((canvas, at) => {
+        document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key: 'F3', code: 'F3', bubbles: true, cancelable: true}));
+        const init = {clientX: at.x, clientY: at.y, button: 0, bubbles: true};
+        canvas.dispatchEvent(new MouseEvent('mousedown', {...init, buttons: 1}));
+        canvas.dispatchEvent(new MouseEvent('mouseup', init));
+      }, await cellPoint(page, 4, 7));
+      const overClosed = await won();
+      assert.equal(overClosed.covers, 1, 'the field opened in its new game\'s task was drawn at once');
+      const differs = atOnce.pixels.findIndex((v, k) => v !== overClosed.pixels[k]);
+      assert.equal(differs, -1, `the two differ at byte ${differs}`);
+      assert.equal(atOnce.pixels.length, overClosed.pixels.length);
       assert.deepEqual(page.problems, []);
       await page.close();
     });
