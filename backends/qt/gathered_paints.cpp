@@ -240,16 +240,13 @@ bool GatheredPaints::MakeCells() {
     // A picture that covers all the others starts the cell anew.
     std::uint32_t lastStack = 0, lastPicture = 0;  // neighbours mostly show the same
     std::uint32_t lastShown = NoCellPicture + 1, lastPainted = 0;  // and are painted over with the same
-    // Painted column by column, the cells are met a row's width apart, each on a line of its
-    // own: when many change, all the lines are asked for at once rather than waited on one by one.
-    if (paints_.size() - madeUpTo_ >= cellShows_.size() / 4)
-        for (std::size_t at = 0; at < cellShows_.size(); at += 64 / sizeof(std::uint16_t)) __builtin_prefetch(cellShows_.data() + at, 1);
     for (std::size_t n = madeUpTo_; n < paints_.size(); ++n) {
         const Paint& p = paints_[n];
         if (p.x < 0 || p.y < 0 || p.x > kept_.right || p.y > kept_.bottom) return offGrid_ = true, false;
         const std::int32_t column = cellOfX_[static_cast<std::size_t>(p.x)], row = cellOfY_[static_cast<std::size_t>(p.y)];
         if (column < 0 || row < 0) return offGrid_ = true, false;
-        std::uint16_t& shows = cellShows_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)];
+        // Column by column, as a field is painted, so the cells are met in memory order.
+        std::uint16_t& shows = cellShows_[static_cast<std::size_t>(column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(row)];
         // The same picture over what the last cell showed: it shows what the last one does now.
         if (shows == lastShown && p.picture == lastPainted) {
             shows = static_cast<std::uint16_t>(lastPicture);
@@ -348,10 +345,11 @@ void GatheredPaints::RenderCells(const QImage& image, int from, int to, Scratch&
         if (row < madeRows_) {
             if (written.size() < static_cast<std::size_t>(madeColumns_)) written.resize(static_cast<std::size_t>(madeColumns_));
             Crossing* const out = written.data();
-            const std::uint16_t* shows = cellShows_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(madeColumns_);
+            const std::uint16_t* const shows = cellShows_.data() + row;
             for (int column = 0, left = 0; column < madeColumns_ && left < width; ++column, left += pitch) {
-                if (shows[column] == NoCellPicture) continue;
-                const Held& held = cellPictures_[shows[column]];
+                const std::uint16_t picture = shows[static_cast<std::size_t>(column) * static_cast<std::size_t>(madeRows_)];
+                if (picture == NoCellPicture) continue;
+                const Held& held = cellPictures_[picture];
                 const int right = std::min(left + held.width, width) - 1, bottom = std::min(top + held.height, height) - 1;
                 if (right < left || bottom < y) continue;
                 const uchar* const bits = held.bits + (y - top) * held.stride;

@@ -186,7 +186,7 @@ private:
     // Every kept paint lies in a cell: the rows are made from the cells, not the sorted paints.
     bool cellsReady_ = false;
     static constexpr std::uint16_t NoCellPicture = 0xFFFF;
-    std::vector<std::uint16_t> cellShows_;   // of each cell, row by row, up to the paint madeUpTo_: its picture, or none
+    std::vector<std::uint16_t> cellShows_;   // of each cell, column by column, up to the paint madeUpTo_: its picture, or none
     std::vector<Held> cellPictures_;
     std::vector<std::uint32_t> cellStacks_;  // of each of cellPictures_, kept until the next fill
     std::vector<QImage> madePictures_;       // their pixels
