@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,6 +45,53 @@ void StreamRow(uchar* to, const uchar* from, std::size_t bytes) {
 #endif
     std::memcpy(to, from, bytes);
 }
+
+namespace {
+
+// Streams `bytes` to `to`: the `period` bytes at `from` over and over, from `phase` bytes into
+// them. Laid out once from where the stores start, the repeats go out in whole lines, as a
+// fill's would, with no row put together first.
+void StreamRepeated(uchar* to, const uchar* from, int period, int phase, std::size_t bytes) {
+    constexpr int MostLaid = 4096, Line = 64;
+    // The lines stored repeat after the least common multiple of the period and a line.
+    const int span = std::lcm(period, Line);
+    if (span > MostLaid || bytes < 2 * Line) {
+        for (std::size_t done = 0; done < bytes; phase = 0) {
+            const std::size_t part = std::min(bytes - done, static_cast<std::size_t>(period - phase));
+            StreamRow(to + done, from + phase, part);
+            done += part;
+        }
+        return;
+    }
+    uchar laid[MostLaid + Line];  // a line more, so a line's stores can start anywhere in a span
+    for (int k = 0, at = phase; k < span + Line; k += period - at, at = 0)
+        std::memcpy(laid + k, from + at, static_cast<std::size_t>(std::min(period - at, span + Line - k)));
+    // As StreamRow: through the cache up to the first line, then a whole line at a time past it.
+    const std::size_t head = std::min(bytes, (Line - reinterpret_cast<std::uintptr_t>(to) % Line) % Line);
+    std::memcpy(to, laid, head);
+    to += head, bytes -= head;
+    int at = static_cast<int>(head);
+#if defined(__SSE2__)
+    for (; bytes >= Line; bytes -= Line, to += Line) {
+        const uchar* const line = laid + at;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+        if ((at += Line) >= span) at -= span;
+    }
+#endif
+    for (; bytes > 0; bytes -= std::min<std::size_t>(bytes, Line), to += Line) {
+        std::memcpy(to, laid + at, std::min<std::size_t>(bytes, Line));
+        if ((at += Line) >= span) at -= span;
+    }
+}
+
+}  // namespace
 
 void StreamDone() {
 #if defined(__SSE2__)
@@ -315,15 +363,19 @@ void GatheredPaints::FillAndKeep(QImage& image, QRgb back) {
 
 template <class Rows>
 void GatheredPaints::CopyCrossedRow(Rows& rows, std::vector<Crossing>& crossing, int y, int& firstEnd) {
-    uchar* const line = rows.Begin(y);
-    for (Crossing& c : crossing) {
-        if (c.copies == 1)
-            CopyRow(line + c.offset, c.from, c.bytes);
-        else
-            RepeatRow(line + c.offset, c.from, c.bytes, c.copies);
-        c.from += c.stride;
+    if (rows.Streamed(y, crossing)) {
+        for (Crossing& c : crossing) c.from += c.stride;
+    } else {
+        uchar* const line = rows.Begin(y);
+        for (Crossing& c : crossing) {
+            if (c.copies == 1)
+                CopyRow(line + c.offset, c.from, c.bytes);
+            else
+                RepeatRow(line + c.offset, c.from, c.bytes, c.copies);
+            c.from += c.stride;
+        }
+        rows.End(y, line);
     }
-    rows.End(y, line);
     if (y == firstEnd && !crossing.empty()) {
         std::erase_if(crossing, [y](const Crossing& c) { return c.bottom == y; });
         firstEnd = FirstEnd(crossing);
@@ -375,7 +427,8 @@ namespace {
 
 // Rows put together from the fill's colour up, in the image's own row (through the cache,
 // which may still hold it when the next frame reads it) or, when the image is not to take
-// them, in a row of their own; when asked, each is then handed on to be shown.
+// them, in a row of their own; when asked, each is then handed on to be shown. A row only
+// streamed, of a few stretches, is streamed straight from them.
 struct MadeRows {
     uchar* bits;
     qsizetype stride;
@@ -385,12 +438,15 @@ struct MadeRows {
     const GatheredPaints::RowShown* shown;
     // The stretches of the row no paint crossing it covers, in bytes; all of it when unknown.
     std::vector<std::pair<int, int>>* bare;
+    bool* inOrder;  // the crossing paints lie side by side, so `bare` is known
+    const GatheredPaints::StreamedTo* streamedTo;  // where `shown` streams the rows, if it only does that
 
     // Where the paints crossing the rows lie side by side, in order, only what lies between
     // them needs the fill; where they may overlap, all of the row does.
     template <class Crossings>
     void Crossed(const Crossings& crossing) const {
         bare->clear();
+        *inOrder = false;
         int at = 0;
         for (const auto& c : crossing) {
             if (c.offset < at) {
@@ -401,6 +457,32 @@ struct MadeRows {
             at = c.offset + c.bytes * c.copies;
         }
         if (at < width * 4) bare->push_back({at, width * 4 - at});
+        *inOrder = true;
+    }
+    // Streams row y straight from the fill and the pictures crossing it, when a few stretches
+    // make it; false otherwise. With many, the lines their ends share would cost more than
+    // putting the row together first.
+    template <class Crossings>
+    bool Streamed(int y, const Crossings& crossing) const {
+        constexpr std::size_t MostStretches = 16;
+        if (streamedTo == nullptr || bits != nullptr || !*inOrder || crossing.size() + bare->size() > MostStretches) return false;
+        const int left = streamedTo->left * 4, right = left + static_cast<int>(streamedTo->bytes);
+        uchar* const to = streamedTo->to + y * streamedTo->stride;
+        // What lies in the columns shown of the stretch of `bytes` at `offset` of the row.
+        const auto stream = [&](int offset, int bytes, const uchar* from, int period) {
+            const int first = std::max(offset, left), last = std::min(offset + bytes, right);
+            if (first < last) StreamRepeated(to + (first - left), from, period, (first - offset) % period, static_cast<std::size_t>(last - first));
+        };
+        auto gap = bare->begin();
+        const auto fillUpTo = [&](int end) {
+            for (; gap != bare->end() && gap->first < end; ++gap) stream(gap->first, gap->second, reinterpret_cast<const uchar*>(&back), 4);
+        };
+        for (const auto& c : crossing) {
+            fillUpTo(c.offset);
+            stream(c.offset, c.bytes * c.copies, c.from, c.bytes);
+        }
+        fillUpTo(width * 4);
+        return true;
     }
     uchar* Begin(int y) const {
         uchar* const line = bits != nullptr ? bits + y * stride : row;
@@ -497,7 +579,7 @@ void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
         RowWorkers::Shared().Run(parts, [&](int part) {
             Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
             scratch.row.resize(static_cast<std::size_t>(image.width()) * 4);
-            const MadeRows rows{bits, stride, scratch.row.data(), image.width(), back_, nullptr, &scratch.bare};
+            const MadeRows rows{bits, stride, scratch.row.data(), image.width(), back_, nullptr, &scratch.bare, &scratch.inOrder, nullptr};
             RenderRows(image, from + (to - from + 1) * part / parts, from + (to - from + 1) * (part + 1) / parts - 1, scratch, rows);
             StreamDone();
         });
@@ -508,6 +590,7 @@ void GatheredPaints::ApplyRows(QImage& image, int lastRow) {
             uchar* Begin(int y) const { return bits + y * stride; }
             void End(int, uchar*) const {}
             void Crossed(const std::vector<Crossing>&) const {}
+            bool Streamed(int, const std::vector<Crossing>&) const { return false; }
         };
         Sort(Sorted::Pending);
         RowWorkers::Shared().Run(parts, [&](int part) {
@@ -525,7 +608,12 @@ bool GatheredPaints::Large(const QImage& image, const Box& box) {
            std::int64_t{box.bottom - box.top + 1} * image.bytesPerLine() >= BytesMadeAnew;
 }
 
-void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& shown, bool intoImage) {
+void GatheredPaints::ShowRows(QImage& image, const QRect& area, const StreamedTo& to, bool intoImage) {
+    const auto streamed = [&to](int y, const uchar* row) { StreamRow(to.to + y * to.stride, row + qsizetype{to.left} * 4, to.bytes); };
+    ShowRowsTo(image, area, streamed, intoImage, &to);
+}
+
+void GatheredPaints::ShowRowsTo(QImage& image, const QRect& area, const RowShown& shown, bool intoImage, const StreamedTo* streamedTo) {
     const QRect shownArea = area.intersected(image.rect());
     if (shownArea.isEmpty()) return;
     const int from = shownArea.top(), to = shownArea.bottom();
@@ -542,7 +630,7 @@ void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& 
         RowWorkers::Shared().Run(parts, [&](int part) {
             Scratch& scratch = scratch_[static_cast<std::size_t>(part)];
             scratch.row.resize(static_cast<std::size_t>(rowBytes));
-            const MadeRows rows{bits, stride, scratch.row.data(), image.width(), back_, &shown, &scratch.bare};
+            const MadeRows rows{bits, stride, scratch.row.data(), image.width(), back_, &shown, &scratch.bare, &scratch.inOrder, streamedTo};
             RenderRows(image, from + (to - from + 1) * part / parts, from + (to - from + 1) * (part + 1) / parts - 1, scratch, rows);
             StreamDone();
         });
@@ -570,6 +658,7 @@ void GatheredPaints::ShowRows(QImage& image, const QRect& area, const RowShown& 
         }
         void End(int y, uchar* line) const { shown(y, line); }
         void Crossed(const std::vector<Crossing>&) const {}
+        bool Streamed(int, const std::vector<Crossing>&) const { return false; }
     };
     const int parts = PartsFor(image, from, to, 2);
     RowWorkers::Shared().Run(parts, [&](int part) {

@@ -73,7 +73,19 @@ public:
     // any after a fill) is put together from them instead and, unless `intoImage` is false,
     // written into the image as well. Called on several threads at once for rows apart; each
     // thread calls StreamDone after its last row, so `shown` may stream its rows.
-    void ShowRows(QImage& image, const QRect& area, const RowShown& shown, bool intoImage = true);
+    void ShowRows(QImage& image, const QRect& area, const RowShown& shown, bool intoImage = true) {
+        ShowRowsTo(image, area, shown, intoImage, nullptr);
+    }
+    // Where rows are streamed to: `bytes` of row y, from column `left` on, go to `to + y * stride`.
+    struct StreamedTo {
+        uchar* to;
+        qsizetype stride;
+        int left;
+        std::size_t bytes;
+    };
+    // ShowRows, streaming each row to `to`. A row made from the kept paints and not for the
+    // image goes there straight from the fill and the pictures, not put together first.
+    void ShowRows(QImage& image, const QRect& area, const StreamedTo& to, bool intoImage);
     // `image` is to be filled with `back`: nothing is written yet, and from now on the paints
     // are kept, so that rows can be made from them. The image's rows are written when they
     // are shown or read.
@@ -115,6 +127,7 @@ private:
         std::vector<Crossing> crossing, merged;
         std::vector<uchar> row;  // a row being put together to be shown
         std::vector<std::pair<int, int>> bare;  // of that row, what the fill shows
+        bool inOrder = false;  // the paints crossing the row lie side by side, left to right
     };
 
     // The pixels some paints cover, inclusive; empty while right < 0.
@@ -161,6 +174,7 @@ private:
     // Copies of rows that do not overlap may run at once.
     template <class Rows>
     void CopyRows(const QImage& image, int from, int to, Scratch& scratch, Rows&& rows) const;
+    void ShowRowsTo(QImage& image, const QRect& area, const RowShown& shown, bool intoImage, const StreamedTo* streamedTo);
     // How many parts rows `from` to `to`, each of `passes` row copies, are worth sharing out in.
     int PartsFor(const QImage& image, int from, int to, int passes);
     // The last row of the paint that ends first; 0 when there are none.

@@ -168,19 +168,13 @@ void SurfaceClient::paintEvent(QPaintEvent* event) {
     QPoint offset;
     if (QImage* target = PlainPaintForced() ? nullptr : RowTarget(painter, *event, area, offset)) {
         // A field's worth of rows is shared out among the cores: each puts its rows together
-        // and copies them on to the window while they are still in its cache. A small change
+        // and copies them on to the window while they are still in its cache, or streams a row
+        // of a few stretches (an opened field's) there straight from its pictures. A small change
         // reaches the image later, when the display server no longer shares the memory's
         // bandwidth; a large one is written into it as it is shown.
         const qsizetype toStride = target->bytesPerLine();
         uchar* const to = target->bits() + offset.y() * toStride + (area.left() + offset.x()) * 4;
-        const qsizetype from = qsizetype{area.left()} * 4;
-        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-        image_.ShowRows(
-            area,
-            [to, toStride, from, bytes](int y, const uchar* row) {
-                StreamRow(to + y * toStride, row + from, bytes);
-            },
-            !DisplayReadsWhilePainting());
+        image_.ShowRows(area, {to, toStride, area.left(), static_cast<std::size_t>(area.width()) * 4}, !DisplayReadsWhilePainting());
         ++framesByRows_;
         ApplyLater();
         return;

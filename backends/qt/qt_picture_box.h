@@ -35,10 +35,10 @@ public:
     QRect TakeArea() { return paints_.TakeArea(); }
     // Draws `area` of the image with `painter`, once the paints on its rows are in.
     void Draw(QPainter& painter, const QRect& area);
-    // Hands on each row of `area` as it will be once the paints are in; several threads at
+    // Streams each row of `area` as it will be once the paints are in; several threads at
     // once (GatheredPaints::ShowRows).
-    void ShowRows(const QRect& area, const GatheredPaints::RowShown& shown, bool intoImage) {
-        paints_.ShowRows(image_, area, shown, intoImage);
+    void ShowRows(const QRect& area, const GatheredPaints::StreamedTo& to, bool intoImage) {
+        paints_.ShowRows(image_, area, to, intoImage);
     }
 
 private:

@@ -138,11 +138,13 @@ TEST(GatheredPaints, RowsShownAheadAreTheRowsTheImageEndsWith) {
 // After a fill the rows are made from the fill and the kept paints alone: the image's old pixels
 // (garbage here) must never show, whether the paints lie in the cells of a grid, stacked a few
 // deep as a field's, or anywhere, overlapping; shown in bands with paints and partial copies
-// between, or only read.
+// between, or only read. Streamed to a window, rows of cells mostly alike (an opened field's)
+// go there straight from the pictures, wherever the columns shown begin and end.
 struct KeptCase {
     const char* name;
-    bool grid;   // every paint at a corner of 17-pixel cells, none larger than a cell
-    bool shown;  // the rows shown in bands, or the image only read
+    bool grid;      // every paint at a corner of 17-pixel cells, none larger than a cell
+    bool shown;     // the rows shown in bands, or the image only read
+    bool streamed;  // shown by streaming them to a window, often not into the image
 };
 
 class KeptPaints : public ::testing::TestWithParam<KeptCase> {};
@@ -172,17 +174,41 @@ TEST_P(KeptPaints, MakeTheRowsFromTheFillWithoutReadingTheImage) {
                 gathered.Add(image, image.size(), picture, x, y);
             }
         };
-        paint(between(500, 3000));
+        if (c.streamed && c.grid) {
+            // An opened field: every cell shows the first picture, a few something else; the
+            // fill shows on either side of it.
+            const int cellsLeft = between(0, 1) * 17, cellsRight = size.width() - between(0, 30);
+            for (int y = 0; y < size.height(); y += 17)
+                for (int x = cellsLeft; x < cellsRight; x += 17) {
+                    qtui::CopyImage(expected, qtui::ImageOf(pictures[0]), x, y);
+                    gathered.Add(image, image.size(), pictures[0], x, y);
+                }
+            paint(between(0, 40));
+        } else {
+            paint(between(500, 3000));
+        }
         if (c.shown) {
             for (int first = 0; first < size.height();) {
                 const int last = std::min(size.height() - 1, first + between(1, 300));
+                // Streamed, sometimes part of the rows, from anywhere in a cell to anywhere.
+                const int left = c.streamed && between(0, 2) == 0 ? between(0, size.width() - 1) : 0;
+                const int right = left > 0 ? between(left, size.width() - 1) : size.width() - 1;
+                const QRect area(QPoint(left, first), QPoint(right, last));
                 QImage shown(size, qtui::SurfaceFormat);
-                gathered.ShowRows(image, QRect(0, first, size.width(), last - first + 1), [&](int y, const uchar* row) {
-                    std::memcpy(shown.scanLine(y), row, static_cast<std::size_t>(size.width()) * 4);
-                });
-                for (int y = first; y <= last; ++y)
-                    ASSERT_EQ(std::memcmp(shown.constScanLine(y), expected.constScanLine(y), static_cast<std::size_t>(size.width()) * 4), 0)
-                        << "round " << round << ", row " << y;
+                shown.fill(qRgb(0, 255, 0));  // where nothing is to be streamed, nothing may be
+                if (c.streamed)
+                    gathered.ShowRows(image, area, {shown.bits() + left * 4, shown.bytesPerLine(), left, static_cast<std::size_t>(area.width()) * 4},
+                                      between(0, 3) == 0);
+                else
+                    gathered.ShowRows(image, area, [&](int y, const uchar* row) {
+                        std::memcpy(shown.scanLine(y), row, static_cast<std::size_t>(size.width()) * 4);
+                    });
+                qtui::StreamDone();
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        ASSERT_EQ(shown.pixel(x, y), area.contains(x, y) ? expected.pixel(x, y) : qRgb(0, 255, 0))
+                            << "round " << round << ", pixel " << x << "," << y << " of the rows " << first << " to " << last
+                            << ", columns " << left << " to " << right;
                 first = last + 1;
                 switch (between(0, 3)) {
                     case 0: paint(between(1, 50)); break;
@@ -199,10 +225,12 @@ TEST_P(KeptPaints, MakeTheRowsFromTheFillWithoutReadingTheImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GatheredPaints, KeptPaints,
-                         ::testing::Values(KeptCase{"InTheCellsOfAGridShownInBands", true, true},
-                                           KeptCase{"InTheCellsOfAGridOnlyRead", true, false},
-                                           KeptCase{"AnywhereShownInBands", false, true},
-                                           KeptCase{"AnywhereOnlyRead", false, false}),
+                         ::testing::Values(KeptCase{"InTheCellsOfAGridShownInBands", true, true, false},
+                                           KeptCase{"InTheCellsOfAGridOnlyRead", true, false, false},
+                                           KeptCase{"InTheCellsOfAGridStreamedToAWindow", true, true, true},
+                                           KeptCase{"AnywhereShownInBands", false, true, false},
+                                           KeptCase{"AnywhereOnlyRead", false, false, false},
+                                           KeptCase{"AnywhereStreamedToAWindow", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A row streamed past the cache lands whole and alone wherever it starts and ends in a cache
