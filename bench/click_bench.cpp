@@ -40,6 +40,9 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -117,9 +120,22 @@ public:
 private:
     static constexpr unsigned Stop = ~0u;
 
+    // Past the cache, a whole line at a time, which is the cheapest way to write pixels the
+    // client does not read again; the stores are done before the part is.
     void FillPart(int part) const {
         const int from = top_ + rows_ * part / threads_, to = top_ + rows_ * (part + 1) / threads_;
-        std::memset(pixels_ + row_ * static_cast<std::size_t>(from), colour_, row_ * static_cast<std::size_t>(to - from));
+        char* at = pixels_ + row_ * static_cast<std::size_t>(from);
+        std::size_t bytes = row_ * static_cast<std::size_t>(to - from);
+        const std::size_t head = std::min(bytes, (64 - reinterpret_cast<std::uintptr_t>(at) % 64) % 64);
+        std::memset(at, colour_, head);
+        at += head, bytes -= head;
+#if defined(__SSE2__)
+        const __m128i colour = _mm_set1_epi8(static_cast<char>(colour_));
+        for (; bytes >= 64; bytes -= 64, at += 64)
+            for (int n = 0; n < 64; n += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(at + n), colour);
+        _mm_sfence();
+#endif
+        std::memset(at, colour_, bytes);
     }
 
     const int threads_;
