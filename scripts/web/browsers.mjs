@@ -17,11 +17,13 @@ export async function launch(name, {javascript = true, env, ratio} = {}) {
       executablePath: '/usr/bin/chromium',
       ...headed,
       // The address bar's popup is a page of the browser's own, loaded anew for each window and
-      // never shown here; on one core it took the core from the page under test.
+      // never shown here; on one core it took the core from the page under test. Chromium honours
+      // only the last of a repeated switch, so every feature turned off goes in one list.
       args: ['--no-sandbox', '--disable-gpu', '--font-render-hinting=none', '--hide-scrollbars',
-        '--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup,PreloadTopChromeWebUI',
+        `--disable-features=${['WebUIOmniboxPopup', 'WebUIOmniboxFullPopup', 'WebUIOmniboxAimPopup',
+          'PreloadTopChromeWebUI', ...(env ? ['Translate'] : [])].join(',')}`,
         ...(javascript ? [] : ['--blink-settings=scriptEnabled=false']),
-        ...(env ? ['--kiosk', '--no-first-run', '--window-position=0,0', '--disable-features=Translate'] : []),
+        ...(env ? ['--kiosk', '--no-first-run', '--window-position=0,0'] : []),
         ...(ratio ? [`--force-device-scale-factor=${ratio}`] : [])],
       // Its "controlled by automated test software" bar would push the page down.
       ignoreDefaultArgs: env ? ['--enable-automation'] : [],
