@@ -344,9 +344,11 @@ mergeInto(LibraryManager.library, {
       VermoPage.drawn = true;
       requestAnimationFrame(function() { VermoPage.drawn = false; });
     },
-    // The element's drawing context, kept while it draws on the same canvas.
+    // The element's drawing context, kept while it draws on the same canvas. A canvas of its own
+    // pixels is opaque throughout (every picture is), and told so the compositor draws nothing
+    // under it and copies it without blending; a window's back canvas may be left clear.
     context: function(e, canvas) {
-      if (!e.ctx || e.ctxCanvas !== canvas) e.ctx = canvas.getContext('2d');
+      if (!e.ctx || e.ctxCanvas !== canvas) e.ctx = canvas.getContext('2d', {alpha: e.kind !== 2});
       e.ctxCanvas = canvas;
       return e.ctx;
     },
