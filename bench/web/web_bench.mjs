@@ -28,12 +28,23 @@ async function freshPage(browser, width, height) {
   return {context, page};
 }
 
+// Navigation to the first frame, as the page marks it. The driver waits on the page's own promise
+// in one call rather than polling, so it leaves the core to the page it times; once the mark is
+// made, in the same task, the main window must be shown and the field drawn closed.
 async function firstFrame(browser) {
   const {context, page} = await freshPage(browser, 800, 600);
-  await page.goto(server.url, {waitUntil: 'load'});
-  await page.waitForFunction(() => performance.getEntriesByName('vermo-first-frame').length > 0, {polling: 10});
-  const at = await page.evaluate(() => performance.getEntriesByName('vermo-first-frame')[0].startTime);
+  await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+  const [at, shown] = await page.evaluate(() => window.vermoReady.then(() => {
+    const mark = performance.getEntriesByName('vermo-first-frame')[0];
+    const main = document.querySelector('.vermo-form[data-caption="Вермо"]');
+    const fields = main ? main.querySelectorAll('.vermo-client > canvas.vermo-canvas:not([style*="display: none"])') : [];
+    const field = fields[fields.length - 1];
+    const corner = field && field.width > 2 ? Array.from(field.getContext('2d').getImageData(2, 2, 1, 1).data) : [];
+    return [mark ? mark.startTime : NaN, corner.slice(0, 3).join()];
+  }));
   await context.close();
+  if (!(at > 0)) throw new Error('the page made no first-frame mark');
+  if (shown !== '255,255,255') throw new Error(`at the first frame the field's first cell shows ${shown || 'nothing'}, not a closed cell`);
   return at;
 }
 
@@ -185,7 +196,7 @@ async function bareField(browser) {
 const rows = [];
 const row = (what, figure, goal, met) => rows.push([what, figure, goal, met]);
 for (const name of BROWSERS) {
-  const browser = await launch(name);
+  const browser = await launch(name, {network: false});
   if (name === 'chromium') {
     const loads = [];
     for (let k = 0; k < RUNS; ++k) loads.push(await firstFrame(browser));
