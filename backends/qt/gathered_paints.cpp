@@ -23,25 +23,37 @@ constexpr std::size_t MaxPictures = 64;
 // paints more (flags set and taken back all day) goes back to copying over the image.
 std::size_t MostKept(QSize size) { return std::max<std::size_t>(4096, std::size_t(size.width()) * size.height() / 256 * 3); }
 
+constexpr int Line = 64;  // bytes of a cache line
+
+// The streamed stores start on a cache line of their own: a line that some stores write
+// through the cache and others past it is first pushed out of the cache, and that is slow.
+// These are the bytes before it, written through the cache, at most `bytes`.
+std::size_t UpToLine(const uchar* to, std::size_t bytes) {
+    return std::min(bytes, static_cast<std::size_t>((Line - reinterpret_cast<std::uintptr_t>(to) % Line) % Line));
+}
+
+#if defined(__SSE2__)
+// One line at `to`, which starts a line, from `from`, past the cache.
+void StreamLine(uchar* to, const uchar* from) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+}
+#endif
+
 }  // namespace
 
 void StreamRow(uchar* to, const uchar* from, std::size_t bytes) {
 #if defined(__SSE2__)
-    // The streamed stores start on a cache line of their own: a line that some stores write
-    // through the cache and others past it is first pushed out of the cache, and that is slow.
-    const std::size_t head = std::min(bytes, (64 - reinterpret_cast<std::uintptr_t>(to) % 64) % 64);
+    const std::size_t head = UpToLine(to, bytes);
     std::memcpy(to, from, head);
     to += head, from += head, bytes -= head;
-    for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
-    }
+    for (; bytes >= Line; bytes -= Line, to += Line, from += Line) StreamLine(to, from);
 #endif
     std::memcpy(to, from, bytes);
 }
@@ -52,7 +64,7 @@ namespace {
 // them. Laid out once from where the stores start, the repeats go out in whole lines, as a
 // fill's would, with no row put together first.
 void StreamRepeated(uchar* to, const uchar* from, int period, int phase, std::size_t bytes) {
-    constexpr int MostLaid = 4096, Line = 64;
+    constexpr int MostLaid = 4096;
     // The lines stored repeat after the least common multiple of the period and a line.
     const int span = std::lcm(period, Line);
     if (span > MostLaid || bytes < 2 * Line) {
@@ -67,21 +79,13 @@ void StreamRepeated(uchar* to, const uchar* from, int period, int phase, std::si
     for (int k = 0, at = phase; k < span + Line; k += period - at, at = 0)
         std::memcpy(laid + k, from + at, static_cast<std::size_t>(std::min(period - at, span + Line - k)));
     // As StreamRow: through the cache up to the first line, then a whole line at a time past it.
-    const std::size_t head = std::min(bytes, (Line - reinterpret_cast<std::uintptr_t>(to) % Line) % Line);
+    const std::size_t head = UpToLine(to, bytes);
     std::memcpy(to, laid, head);
     to += head, bytes -= head;
     int at = static_cast<int>(head);
 #if defined(__SSE2__)
     for (; bytes >= Line; bytes -= Line, to += Line) {
-        const uchar* const line = laid + at;
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 48));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+        StreamLine(to, laid + at);
         if ((at += Line) >= span) at -= span;
     }
 #endif
