@@ -7,9 +7,10 @@ export const BROWSERS = ['chromium', 'firefox'];
 
 // `javascript: false` starts a browser whose pages run no script of their own (the driver's
 // still run). `network: false` has the driver follow no request or response: its handling of
-// every file's events takes CPU from the page it times. Given an X display (`env` holds DISPLAY), the browser runs on it full screen, with
-// no bar above the page: the page's viewport is the screen's top left corner. `ratio` gives
-// Chromium's screen that many device pixels a pixel, as a high-resolution screen has.
+// every file's events takes CPU from the page it times. Given an X display (`env` holds
+// DISPLAY), the browser runs on it full screen, with no bar above the page: the page's viewport
+// is the screen's top left corner. `ratio` gives Chromium's screen that many device pixels a
+// pixel, as a high-resolution screen has.
 export async function launch(name, {javascript = true, env, ratio, network = true} = {}) {
   const headed = {...(env ? {headless: false, env, defaultViewport: null} : {headless: true}), networkEnabled: network};
   if (name === 'chromium') {

@@ -386,20 +386,12 @@ mergeInto(LibraryManager.library, {
         var sx = HEAP32[f + 11], sy = HEAP32[f + 12], key = serial + ' ' + sx + ' ' + sy;
         var pattern = patterns[key];
         if (!pattern) {
-          // Four copies each way: the browser lays a pattern's tile a span at a time.
-          var tile = document.createElement('canvas');
-          tile.width = 4 * sx;
-          tile.height = 4 * sy;
-          var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice(), pw, ph);
-          var tileCtx = tile.getContext('2d');
-          for (var i = 0; i < 4; ++i)
-            for (var j = 0; j < 4; ++j) tileCtx.putImageData(image, i * sx, j * sy);
-          pattern = patterns[key] = ctx.createPattern(tile, 'repeat');
+          var image = VermoPage.picture(f);
+          pattern = patterns[key] = VermoPage.pattern(ctx, sx, sy, true, function(tileCtx, at, top) {
+            tileCtx.putImageData(image, at, top);
+          });
         }
-        ctx.setTransform(1, 0, 0, 1, ox, oy);
-        ctx.fillStyle = pattern;
-        ctx.fillRect(x - ox, y - oy, w, h);
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        VermoPage.fillWith(ctx, pattern, ox, oy, x, y, w, h);
       }
       VermoPage.catchUpLater(id, e);
     },
@@ -419,28 +411,37 @@ mergeInto(LibraryManager.library, {
       var key = HEAP32[o + 5] + ' over ' + HEAP32[u + 5] + ' ' + dx + ' ' + dy;
       var pattern = patterns[key];
       if (!pattern) {
-        var tile = document.createElement('canvas');
-        tile.width = 4 * tw;
-        tile.height = 4 * th;
-        var tileCtx = tile.getContext('2d', {alpha: false});
-        var picture = function(f) {
-          var pw = HEAP32[f + 7], ph = HEAP32[f + 8];
-          return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice(), pw, ph);
-        };
-        var below = picture(u), above = picture(o);
-        for (var i = 0; i < 4; ++i)
-          for (var j = 0; j < 4; ++j) {
-            tileCtx.putImageData(below, i * tw, j * th);
-            tileCtx.putImageData(above, i * tw + dx, j * th + dy);
-          }
-        pattern = patterns[key] = ctx.createPattern(tile, 'repeat');
+        var below = VermoPage.picture(u), above = VermoPage.picture(o);
+        pattern = patterns[key] = VermoPage.pattern(ctx, tw, th, false, function(tileCtx, at, top) {
+          tileCtx.putImageData(below, at, top);
+          tileCtx.putImageData(above, at + dx, top + dy);
+        });
       }
-      var ox = HEAP32[u + 9], oy = HEAP32[u + 10];
+      VermoPage.fillWith(ctx, pattern, HEAP32[u + 9], HEAP32[u + 10], 0, 0, canvas.width, canvas.height);
+      VermoPage.catchUpLater(id, e);
+    },
+    // The picture of the VermoFill at word `f` of the heap, its pixels copied out of it.
+    picture: function(f) {
+      var pw = HEAP32[f + 7], ph = HEAP32[f + 8];
+      return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[f + 6], pw * ph * 4).slice(), pw, ph);
+    },
+    // A pattern of a w x h tile that `lay(tileCtx, x, y)` draws at (x, y), laid four times each
+    // way, as the browser lays a pattern's tile a span at a time.
+    pattern: function(ctx, w, h, alpha, lay) {
+      var tile = document.createElement('canvas');
+      tile.width = 4 * w;
+      tile.height = 4 * h;
+      var tileCtx = tile.getContext('2d', {alpha: alpha});
+      for (var i = 0; i < 4; ++i)
+        for (var j = 0; j < 4; ++j) lay(tileCtx, i * w, j * h);
+      return ctx.createPattern(tile, 'repeat');
+    },
+    // Fills the rectangle x, y, w, h with `pattern` laid from (ox, oy).
+    fillWith: function(ctx, pattern, ox, oy, x, y, w, h) {
       ctx.setTransform(1, 0, 0, 1, ox, oy);
       ctx.fillStyle = pattern;
-      ctx.fillRect(-ox, -oy, canvas.width, canvas.height);
+      ctx.fillRect(x - ox, y - oy, w, h);
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      VermoPage.catchUpLater(id, e);
     },
     // The game's own pixels catch up once the frame showing the fills is out and the page
     // has nothing else to do.
